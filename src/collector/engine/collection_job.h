@@ -1,0 +1,19 @@
+#pragma once
+
+#include "collector/engine/collection_mode.h"
+
+#include <QString>
+
+namespace quillmoss::engine {
+
+// Window-level job state; one instance for the life of the window.
+struct CollectionJob {
+    bool running = false;
+    CollectionMode mode = CollectionMode::TocLinks; // the mode started last
+    qint32 pageCount = 0;
+    qint32 itemCount = 0;
+    QString nextPageUrl;
+    bool nextPageFound = false;
+};
+
+} // namespace quillmoss::engine

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "collector/engine/collection_job.h"
+#include "collector/engine/collection_settings.h"
+#include "collector/engine/ports.h"
+#include "collector/tasks/url_list.h"
+#include "common/clock.h"
+#include "common/prompter.h"
+#include "common/web_view.h"
+
+namespace quillmoss::engine {
+
+// The models and ports a collection works on. The window owns them all; tests build them
+// from the in-memory doubles.
+struct CollectorContext {
+    EditorBuffer *editor = nullptr;
+    tasks::UrlList *urls = nullptr;
+    CollectionSettings *settings = nullptr;
+    CollectionJob *job = nullptr;
+    StatusSink *status = nullptr;
+    FilePanePort *files = nullptr;
+    common::WebView *web = nullptr;
+    common::Prompter *prompter = nullptr;
+    common::Clock *clock = nullptr;
+    common::RandomSource *random = nullptr;
+};
+
+} // namespace quillmoss::engine

@@ -1,0 +1,252 @@
+#include "collector/engine/saving.h"
+
+#include "common/ansi_file.h"
+#include "common/text_tools.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace quillmoss::engine {
+
+using common::trimSpaces;
+
+QString FirstLine(const QString &text, const QString &separator)
+{
+    if (text.isEmpty()) {
+        return {};
+    }
+    if (separator.isEmpty() || !text.contains(separator, Qt::CaseInsensitive)) {
+        return trimSpaces(text);
+    }
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype at = text.indexOf(separator, start, Qt::CaseInsensitive);
+        const QStringView part = QStringView(text).mid(start, at < 0 ? -1 : at - start);
+        const QStringView t = common::trimmed(part);
+        if (!t.isEmpty()) {
+            return t.toString();
+        }
+        if (at < 0) {
+            return {};
+        }
+        start = at + separator.size();
+    }
+}
+
+namespace {
+
+// Adds one to a run of decimal digits of any length.
+QString incrementDecimal(QString digits)
+{
+    qsizetype i = digits.size() - 1;
+    while (i >= 0) {
+        if (digits[i] == QLatin1Char('9')) {
+            digits[i] = QLatin1Char('0');
+            --i;
+        } else {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            return digits;
+        }
+    }
+    return QLatin1Char('1') + digits;
+}
+
+QString stripLeadingZeros(const QString &digits)
+{
+    qsizetype i = 0;
+    while (i < digits.size() - 1 && digits[i] == QLatin1Char('0')) {
+        ++i;
+    }
+    return digits.mid(i);
+}
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+} // namespace
+
+QString UniqueFileName(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
+    if (dot <= slash) {
+        dot = path.size(); // no extension
+    }
+    const QString ext = path.mid(dot);
+    const QString stem = path.left(dot);
+    const QString folder = path.left(slash + 1);
+    const QString name = path.mid(slash + 1, dot - slash - 1);
+
+    qsizetype digitsAt = name.size();
+    while (digitsAt > 0 && isAsciiDigit(name[digitsAt - 1])) {
+        --digitsAt;
+    }
+    const QString digits = name.mid(digitsAt);
+
+    // The counter is kept as decimal text, so a trailing number of any length counts on
+    // (past 2147483647 as well) instead of running out of names.
+    QString base;
+    QString counter;
+    if (digits.isEmpty()) {
+        base = stem;
+        counter = QStringLiteral("1");
+    } else {
+        counter = incrementDecimal(stripLeadingZeros(digits));
+        base = folder + name.left(digitsAt);
+        if (counter.size() < digits.size()) {
+            base += QString(digits.size() - counter.size(), QLatin1Char('0'));
+        }
+    }
+    QString candidate = base + counter + ext;
+    while (QFileInfo::exists(candidate)) {
+        counter = incrementDecimal(counter);
+        candidate = base + counter + ext;
+    }
+    return candidate;
+}
+
+QString cleanFileName(const QString &name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (QChar c : name) {
+        switch (c.unicode()) {
+        case u'\\':
+        case u'/':
+        case u'|':
+        case u'*':
+        case u'?':
+        case u':':
+        case u'<':
+        case u'>':
+        case u'\r':
+        case u'\n':
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString fallbackFileName(common::Clock &clock, common::RandomSource &random)
+{
+    random.seedFromClock();
+    const double r = 1000.0 + 8999.0 * random.next();
+    const long long n = std::llrint(r); // the default rounding mode rounds ties to even
+    const QDate d = clock.now().date();
+    return QStringLiteral("%1-%2-%3-%4").arg(d.year()).arg(d.month()).arg(d.day()).arg(n);
+}
+
+namespace {
+
+QString nameSource(const CollectorContext &ctx)
+{
+    const CollectionSettings &s = *ctx.settings;
+    switch (s.namingRule()) {
+    case NamingRule::ByUrl:
+        if (ctx.urls && !ctx.urls->isEmpty()) {
+            return ctx.urls->url(ctx.urls->currentIndex());
+        }
+        return s.startAddress();
+    case NamingRule::ByTitle:
+        return ctx.web ? ctx.web->title() : QString();
+    case NamingRule::ByBodyText:
+        return ctx.editor->text();
+    case NamingRule::BySerial:
+        if (ctx.urls && !ctx.urls->isEmpty()) {
+            return QString::number(ctx.urls->currentIndex() + 1);
+        }
+        return QStringLiteral("0");
+    }
+    return {};
+}
+
+// 1-based InStr with a start position, letter case ignored; 0 when not found.
+qsizetype inStr(qsizetype start, const QString &hay, const QString &needle)
+{
+    if (start < 1 || start > hay.size() + 1) {
+        return 0;
+    }
+    const qsizetype at = hay.indexOf(needle, start - 1, Qt::CaseInsensitive);
+    return at < 0 ? 0 : at + 1;
+}
+
+QString cutName(const QString &source, const QString &a, const QString &b)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    if (!a.isEmpty()) {
+        const qsizetype from = inStr(1, source, a) + a.size();
+        if (!b.isEmpty()) {
+            const qsizetype to = inStr(from, source, b);
+            if (from < to) {
+                return FirstLine(trimSpaces(QStringView(source).mid(from - 1, to - from)), crlf);
+            }
+            return source;
+        }
+        return FirstLine(trimSpaces(QStringView(source).mid(from - 1)), crlf);
+    }
+    if (!b.isEmpty()) {
+        const qsizetype to = inStr(1, source, b);
+        if (to == 0) {
+            return {};
+        }
+        return FirstLine(trimSpaces(QStringView(source).left(to - 1)), crlf);
+    }
+    return FirstLine(source, crlf);
+}
+
+bool onlyDots(QStringView s)
+{
+    for (QChar c : s) {
+        if (c != QLatin1Char('.')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString fileNameForEditorText(const CollectorContext &ctx)
+{
+    const CollectionSettings &s = *ctx.settings;
+    const QString source = nameSource(ctx);
+    QString name = s.namingRule() == NamingRule::BySerial ? source
+                                                            : cutName(source, s.nameStartMarker(), s.nameEndMarker());
+    name = trimSpaces(cleanFileName(name));
+    // A name of dots alone would make a hidden or odd file; it gets the fallback name too.
+    if (name.isEmpty() || onlyDots(name)) {
+        name = fallbackFileName(*ctx.clock, *ctx.random);
+    }
+    return name;
+}
+
+QString SaveEditorText(CollectorContext &ctx)
+{
+    const QString text = ctx.editor->text();
+    if (common::trimmed(text).isEmpty()) {
+        return {};
+    }
+    QString path = ctx.files->saveFolder() + fileNameForEditorText(ctx) + QStringLiteral(".txt");
+    if (QFileInfo::exists(path)) {
+        path = UniqueFileName(path);
+    }
+    const bool written = common::writeAnsiFile(path, text + QStringLiteral("\r\n"));
+    ctx.files->refresh();
+    if (!written) {
+        return {};
+    }
+    tasks::UrlList *urls = ctx.urls;
+    if (urls) {
+        if (ctx.job && logsPagesInList(ctx.job->mode)) {
+            urls->append(ctx.settings->startAddress(), true);
+            urls->fitExtent();
+        } else if (urls->hasCurrent()) {
+            urls->setChecked(urls->currentIndex(), true);
+        }
+    }
+    return path;
+}
+
+} // namespace quillmoss::engine

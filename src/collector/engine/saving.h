@@ -1,0 +1,30 @@
+#pragma once
+
+#include "collector/engine/collector_context.h"
+
+#include <QString>
+
+namespace quillmoss::engine {
+
+// The first part of text (split at separator, letter case ignored) that is not blank, trimmed.
+QString FirstLine(const QString &text, const QString &separator);
+
+// A path next to the given one that names no existing file: a trailing number in the name is
+// counted up (keeping its width), otherwise 1 is appended. Never returns an existing file.
+QString UniqueFileName(const QString &path);
+
+// Removes the characters a file name cannot hold: \ / | * ? : < > CR LF.
+QString cleanFileName(const QString &name);
+
+// "year-month-day-NNNN" with a random NNNN from 1000 to 9999.
+QString fallbackFileName(common::Clock &clock, common::RandomSource &random);
+
+// The file name for the editor's text under the current naming rule and name markers,
+// before the ".txt" and the uniqueness step.
+QString fileNameForEditorText(const CollectorContext &ctx);
+
+// Writes the editor's text (plus CR LF, in the ANSI code page) to a new file in the save
+// folder and records the page in the URL list. Returns the path written, "" when nothing was.
+QString SaveEditorText(CollectorContext &ctx);
+
+} // namespace quillmoss::engine

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Text files in the "ANSI code page" of the original platform, GBK. We read and write its
+// superset GB18030 so that no character is lost, and write every file whole and atomically.
+namespace common {
+
+QByteArray toAnsi(QStringView text);
+QString fromAnsi(const QByteArray &bytes);
+// Display width as the GBK byte length of the text.
+qsizetype ansiWidth(QStringView text);
+
+std::optional<QString> readAnsiFile(const QString &path);
+// Replaces the file whole, or leaves any existing file as it was and returns false.
+bool writeAnsiFile(const QString &path, QStringView text);
+bool writeFileAtomic(const QString &path, const QByteArray &bytes);
+
+} // namespace common

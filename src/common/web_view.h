@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// The embedded browser as the collector and the extractor see it. The DOM is read in one
+// asynchronous step per page: the caller states what it needs in a CaptureSpec, the view
+// applies the mutations, reads the collections and hands back a PageSnapshot.
+namespace common {
+
+struct LinkInfo {
+    QString href; // absolute
+    QString innerText;
+    QString innerHTML;
+};
+
+struct ImageInfo {
+    QString src; // absolute
+    int width = 0;  // rendered size in pixels
+    int height = 0;
+    QString alt;
+};
+
+struct TableInfo {
+    QList<QStringList> rows; // the innerText of each cell, row by row
+    QString innerHTML;
+    QString outerHTML;
+};
+
+struct ElementInfo {
+    QString tagName; // upper case, as the DOM reports it
+    QString innerText;
+    QString innerHTML;
+};
+
+struct CaptureSpec {
+    // Mutations first, in this order: every element of each tag gets innerText = "".
+    QStringList emptyTags;
+    bool bodyText = true;   // document.body.innerText, lines joined by CR LF
+    bool links = false;     // document.links in document order
+    bool tables = false;    // every table with rows and cells
+    bool images = false;    // document.images
+    bool blocks = false;    // td and div elements with text and HTML, in document order
+    bool selection = false; // the selection's text and HTML
+    bool html = false;      // document.documentElement.outerHTML
+};
+
+struct PageSnapshot {
+    bool valid = false; // false when the page has no document or the capture failed
+    QString url;
+    QString title;
+    bool hasBody = false;
+    QString bodyText;
+    QList<LinkInfo> links;
+    QList<TableInfo> tables;
+    QList<ImageInfo> images;
+    QList<ElementInfo> blocks;
+    QString selectionText;
+    QString selectionHtml;
+    QString activeElementHref;
+    QString html;
+};
+
+class WebView : public QObject {
+    Q_OBJECT
+public:
+    using CaptureDone = std::function<void(const PageSnapshot &)>;
+
+    using QObject::QObject;
+    ~WebView() override = default;
+
+    // Starts loading and returns at once; a new navigate replaces a load under way.
+    virtual void navigate(const QString &url) = 0;
+    // The top-level URL; "about:blank" for the empty page.
+    virtual QString location() const = 0;
+    virtual QString title() const = 0;
+    virtual bool isBusy() const = 0;
+    // When on, pages get no JavaScript dialogs.
+    virtual void setSilent(bool on) = 0;
+    virtual bool isSilent() const = 0;
+    // Applies the spec's mutations, reads the page and calls done once (also on failure,
+    // with an invalid snapshot). done may run before capture returns.
+    virtual void capture(const CaptureSpec &spec, CaptureDone done) = 0;
+    // Runs a statement in the top-level page.
+    virtual void runScript(const QString &statement) = 0;
+    virtual void back() = 0;
+    virtual void forward() = 0;
+    virtual void stop() = 0;
+    virtual void reload() = 0;
+
+Q_SIGNALS:
+    void downloadBegin();
+    void downloadComplete();
+    void titleChanged(const QString &title);
+    void statusTextChanged(const QString &text);
+    void progressChanged(int progress, int maximum);
+    // command: 1 forward, 2 back.
+    void commandStateChanged(int command, bool enabled);
+    void beforeNavigate(const QString &url);
+    void navigateComplete(bool topLevel, const QString &url);
+    // Once for the earlier document-ready moment (topLevel false, the view still busy) and
+    // once for the full load of the top-level document (topLevel true), in that order.
+    void documentComplete(bool topLevel, const QString &url);
+    // A page asked for a new window (already refused); activeHref is the href of the
+    // document's active element, "" when there is none.
+    void newWindowRequested(const QString &activeHref);
+    // A script asked to close the window (already refused).
+    void windowCloseRequested();
+};
+
+} // namespace common

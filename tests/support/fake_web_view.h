@@ -1,0 +1,50 @@
+#pragma once
+
+#include "common/web_view.h"
+
+#include <QList>
+
+#include <functional>
+
+// A web view for logic tests: navigate() records the address and, unless told otherwise,
+// completes the page from the event loop; capture() answers from the test's page function.
+class FakeWebView final : public common::WebView {
+    Q_OBJECT
+public:
+    using PageFn = std::function<common::PageSnapshot(const QString &url, const common::CaptureSpec &spec)>;
+
+    explicit FakeWebView(QObject *parent = nullptr) : common::WebView(parent) {}
+
+    void setPages(PageFn fn) { m_pages = std::move(fn); }
+    // When off, navigate() only records; the test calls complete() itself.
+    void setAutoComplete(bool on) { m_autoComplete = on; }
+    void complete(bool topLevel = true);
+
+    void navigate(const QString &url) override;
+    QString location() const override { return m_location; }
+    QString title() const override { return m_title; }
+    bool isBusy() const override { return m_busy; }
+    void setBusy(bool busy) { m_busy = busy; }
+    void setTitle(const QString &t) { m_title = t; }
+    void setLocation(const QString &l) { m_location = l; }
+    void setSilent(bool on) override { m_silent = on; }
+    bool isSilent() const override { return m_silent; }
+    void capture(const common::CaptureSpec &spec, CaptureDone done) override;
+    void runScript(const QString &statement) override { scripts.append(statement); }
+    void back() override {}
+    void forward() override {}
+    void stop() override {}
+    void reload() override { navigate(m_location); }
+
+    QStringList navigations;
+    QStringList scripts;
+    QList<common::CaptureSpec> captures;
+
+private:
+    PageFn m_pages;
+    QString m_location = QStringLiteral("about:blank");
+    QString m_title;
+    bool m_busy = false;
+    bool m_silent = false;
+    bool m_autoComplete = true;
+};

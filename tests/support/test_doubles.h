@@ -1,0 +1,61 @@
+#pragma once
+
+#include "common/clock.h"
+#include "common/prompter.h"
+
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+// A prompter that records every message and answers from a script.
+class ScriptedPrompter final : public common::Prompter {
+public:
+    void info(const QString &text, const QString &title, Icon) override
+    {
+        messages.append(text);
+        titles.append(title);
+        if (onInfo) {
+            onInfo(text);
+        }
+    }
+    Answer ask(const QString &text, const QString &title, bool) override
+    {
+        messages.append(text);
+        titles.append(title);
+        return answers.isEmpty() ? Answer::No : answers.takeFirst();
+    }
+    std::optional<QString> input(const QString &prompt, const QString &title, const QString &) override
+    {
+        messages.append(prompt);
+        titles.append(title);
+        if (inputs.isEmpty()) {
+            return std::nullopt;
+        }
+        return inputs.takeFirst();
+    }
+
+    QStringList messages;
+    QStringList titles;
+    QList<Answer> answers;
+    QList<std::optional<QString>> inputs;
+    std::function<void(const QString &)> onInfo;
+};
+
+class FixedClock final : public common::Clock {
+public:
+    explicit FixedClock(QDateTime t) : time(std::move(t)) {}
+    QDateTime now() const override { return time; }
+    QDateTime time;
+};
+
+class FixedRandom final : public common::RandomSource {
+public:
+    explicit FixedRandom(QList<double> values) : m_values(std::move(values)) {}
+    void seedFromClock() override { ++seeds; }
+    double next() override { return m_values.isEmpty() ? 0.0 : m_values.size() == 1 ? m_values.first() : m_values.takeFirst(); }
+    int seeds = 0;
+
+private:
+    QList<double> m_values;
+};
