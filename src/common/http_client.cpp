@@ -1,0 +1,106 @@
+#include "common/http_client.h"
+
+#include <QEventLoop>
+#include <QNetworkReply>
+#include <QPointer>
+
+namespace common {
+
+HttpClient::HttpClient(QObject *parent) : QObject(parent)
+{
+    m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+QNetworkRequest HttpClient::makeRequest(const HttpRequest &request) const
+{
+    QNetworkRequest req(request.url);
+    if (!request.userAgent.isEmpty()) {
+        req.setHeader(QNetworkRequest::UserAgentHeader, request.userAgent);
+    }
+    if (request.timeoutMs > 0) {
+        req.setTransferTimeout(request.timeoutMs);
+    }
+    if (request.noCache) {
+        req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+        req.setRawHeader("Cache-Control", "no-cache");
+    }
+    req.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                     request.followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                             : QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &h : request.headers) {
+        req.setRawHeader(h.first, h.second);
+    }
+    return req;
+}
+
+namespace {
+
+HttpResult resultOf(QNetworkReply *reply)
+{
+    HttpResult r;
+    r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    r.connected = r.status > 0;
+    r.body = reply->readAll();
+    r.contentType = reply->rawHeader("Content-Type");
+    r.finalUrl = reply->url();
+    const auto err = reply->error();
+    r.timedOut = err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError;
+    // An HTTP error status (404, 500 ...) is still an answer with a body; ok() tells it apart.
+    // Below ContentAccessDenied the errors are network-level: the transfer itself failed.
+    if (err != QNetworkReply::NoError && !(r.connected && err >= QNetworkReply::ContentAccessDenied)) {
+        r.error = reply->errorString();
+    }
+    return r;
+}
+
+} // namespace
+
+void HttpClient::get(const HttpRequest &request, QObject *context, Done done)
+{
+    QNetworkReply *reply = m_manager.get(makeRequest(request));
+    QPointer<QObject> guard(context);
+    connect(reply, &QNetworkReply::finished, this, [reply, guard, context, done = std::move(done)] {
+        reply->deleteLater();
+        if (context && !guard) {
+            return;
+        }
+        done(resultOf(reply));
+    });
+}
+
+HttpResult HttpClient::getBlocking(const HttpRequest &request)
+{
+    QNetworkReply *reply = m_manager.get(makeRequest(request));
+    QEventLoop loop;
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) {
+        loop.exec();
+    }
+    HttpResult r = resultOf(reply);
+    reply->deleteLater();
+    return r;
+}
+
+QByteArray HttpClient::charsetOf(const QByteArray &contentType)
+{
+    const QByteArray lower = contentType.toLower();
+    const qsizetype at = lower.indexOf("charset=");
+    if (at < 0) {
+        return {};
+    }
+    QByteArray cs = contentType.mid(at + 8);
+    const qsizetype semi = cs.indexOf(';');
+    if (semi >= 0) {
+        cs.truncate(semi);
+    }
+    cs = cs.trimmed();
+    while (!cs.isEmpty() && (cs.front() == '"' || cs.front() == '\'')) {
+        cs.remove(0, 1);
+    }
+    while (!cs.isEmpty() && (cs.back() == '"' || cs.back() == '\'')) {
+        cs.chop(1);
+    }
+    return cs.trimmed();
+}
+
+} // namespace common

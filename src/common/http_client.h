@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+// All plain HTTP of a program goes through one manager. A request value in, one finished
+// result out; errors are values, never exceptions or dialogs.
+namespace common {
+
+struct HttpRequest {
+    QUrl url;
+    QByteArray userAgent;
+    // Inactivity limit of the whole transfer (connect, send, receive); 0 = none.
+    int timeoutMs = 30000;
+    // Fetch afresh from the network instead of any cache.
+    bool noCache = true;
+    bool followRedirects = true;
+    QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+struct HttpResult {
+    bool connected = false; // an HTTP answer arrived (any status)
+    int status = 0;         // HTTP status, 0 without an answer
+    QByteArray body;
+    QByteArray contentType; // the Content-Type header as sent
+    QUrl finalUrl;          // after redirects
+    QString error;          // "" on success
+    bool timedOut = false;
+    // A usable page: an answer with a status below 400.
+    bool ok() const { return connected && status > 0 && status < 400 && error.isEmpty(); }
+};
+
+class HttpClient final : public QObject {
+    Q_OBJECT
+public:
+    using Done = std::function<void(const HttpResult &)>;
+
+    explicit HttpClient(QObject *parent = nullptr);
+
+    // Asynchronous GET; done runs once, from the event loop, unless context is gone by then.
+    void get(const HttpRequest &request, QObject *context, Done done);
+    // Waits for the answer in a local event loop (the window keeps repainting).
+    HttpResult getBlocking(const HttpRequest &request);
+
+    QNetworkAccessManager *manager() { return &m_manager; }
+    QNetworkRequest makeRequest(const HttpRequest &request) const;
+
+    // The charset named in a Content-Type value ("text/html; charset=gbk" -> "gbk"), "" when none.
+    static QByteArray charsetOf(const QByteArray &contentType);
+
+private:
+    QNetworkAccessManager m_manager;
+};
+
+} // namespace common
