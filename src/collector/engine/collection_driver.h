@@ -78,9 +78,7 @@ private:
     CollectorContext m_ctx;
     std::array<std::unique_ptr<PageHandler>, kModeCount> m_handlers;
     std::array<std::unique_ptr<ModeRunner>, kModeCount> m_runners;
-    quint64 m_loadSerial = 0;    // counts loads; a page is handled once per load
-    quint64 m_handledSerial = 0; // the load whose page was last handed to a handler
-    bool m_capturing = false;
+    bool m_pageFresh = false; // a load began whose page no handler has seen yet
 };
 
 } // namespace quillmoss::engine
