@@ -1,0 +1,497 @@
+#include "common/web/web_engine_page_view.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <memory>
+
+namespace common {
+
+namespace {
+
+// Our own scripts run in an isolated world: the page cannot replace JSON or Array there.
+constexpr quint32 kCaptureWorld = QWebEngineScript::ApplicationWorld;
+
+QString randomToken()
+{
+    return QStringLiteral("qm%1%2")
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// innerText comes back with LF (and a stray CR now and then): every line break becomes CR LF.
+QString crlf(QString text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+QString quoted(const QString &s)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// One function per capture. Mutations first; innerText of every block is read before the
+// block markers go in, so that layout is computed once. The HTML of the blocks is not sent
+// per block (nested blocks would repeat it): comment markers are put at the start and end of
+// each block, the document is serialised once, the markers are taken out again, and the
+// reader cuts each block's innerHTML out of that one string.
+const char kCaptureJs[] = R"JS(
+(function (spec, token) {
+  var out = { valid: true, url: String(location.href), title: String(document.title || ''),
+              hasBody: !!document.body };
+  var str = function (v) { return v === undefined || v === null ? '' : String(v); };
+  spec.emptyTags.forEach(function (tag) {
+    try {
+      Array.prototype.slice.call(document.getElementsByTagName(tag)).forEach(function (el) {
+        try { el.innerText = ''; } catch (e) {}
+      });
+    } catch (e) {}
+  });
+  if (spec.bodyText) {
+    try { out.bodyText = document.body ? str(document.body.innerText) : ''; } catch (e) { out.bodyText = ''; }
+  }
+  if (spec.links) {
+    out.links = [];
+    Array.prototype.forEach.call(document.links, function (a) {
+      var l = [str(a.href), '', ''];
+      try { l[1] = str(a.innerText); } catch (e) {}
+      try { l[2] = str(a.innerHTML); } catch (e) {}
+      out.links.push(l);
+    });
+  }
+  if (spec.tables) {
+    out.tables = [];
+    Array.prototype.forEach.call(document.getElementsByTagName('table'), function (t) {
+      var rows = [];
+      Array.prototype.forEach.call(t.rows || [], function (r) {
+        var cells = [];
+        Array.prototype.forEach.call(r.cells || [], function (c) { cells.push(str(c.innerText)); });
+        rows.push(cells);
+      });
+      out.tables.push([rows, str(t.innerHTML), str(t.outerHTML)]);
+    });
+  }
+  if (spec.images) {
+    out.images = [];
+    Array.prototype.forEach.call(document.images, function (i) {
+      out.images.push([str(i.src), i.width | 0, i.height | 0, str(i.alt)]);
+    });
+  }
+  var root = document.documentElement;
+  if (spec.blocks && root) {
+    var els = Array.prototype.slice.call(document.querySelectorAll('td,div'));
+    out.blocks = els.map(function (el) { return [str(el.tagName), str(el.innerText)]; });
+    var marks = [];
+    els.forEach(function (el, i) {
+      try {
+        var s = document.createComment(token + 's' + i), e = document.createComment(token + 'e' + i);
+        el.insertBefore(s, el.firstChild);
+        el.appendChild(e);
+        marks.push(s, e);
+      } catch (e) {}
+    });
+    out.marked = str(root.outerHTML);
+    marks.forEach(function (m) { if (m.parentNode) m.parentNode.removeChild(m); });
+  } else if (spec.html) {
+    out.html = root ? str(root.outerHTML) : '';
+  }
+  if (spec.selection) {
+    try {
+      var sel = window.getSelection();
+      if (sel && sel.rangeCount > 0 && !sel.isCollapsed) {
+        out.selectionText = str(sel.toString());
+        var box = document.createElement('div');
+        for (var r = 0; r < sel.rangeCount; ++r) box.appendChild(sel.getRangeAt(r).cloneContents());
+        out.selectionHtml = box.innerHTML;
+      }
+    } catch (e) {}
+  }
+  try {
+    var ae = document.activeElement;
+    out.activeElementHref = ae && typeof ae.href === 'string' ? ae.href : '';
+  } catch (e) {}
+  return JSON.stringify(out);
+})
+)JS";
+
+// Takes the block markers out of the serialised document; records where each block's inner
+// HTML starts and ends in the clean text.
+QString stripMarkers(const QString &marked, const QString &token, QList<qsizetype> &starts, QList<qsizetype> &ends)
+{
+    const QString open = QLatin1String("<!--") + token;
+    QString clean;
+    clean.reserve(marked.size());
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = marked.indexOf(open, from);
+        if (at < 0) {
+            break;
+        }
+        const qsizetype close = marked.indexOf(QLatin1String("-->"), at + open.size());
+        if (close < 0) {
+            break;
+        }
+        clean.append(QStringView(marked).mid(from, at - from));
+        const QStringView tag = QStringView(marked).mid(at + open.size(), close - at - open.size());
+        bool ok = false;
+        const qsizetype index = tag.mid(1).toLongLong(&ok);
+        if (ok && index >= 0 && index < starts.size()) {
+            if (tag.startsWith(QLatin1Char('s'))) {
+                starts[index] = clean.size();
+            } else if (tag.startsWith(QLatin1Char('e'))) {
+                ends[index] = clean.size();
+            }
+        }
+        from = close + 3;
+    }
+    clean.append(QStringView(marked).mid(from));
+    return clean;
+}
+
+} // namespace
+
+// The page: refuses new windows, silences script dialogs on request, and passes the
+// document-ready message of our injected script to the view.
+class WebEnginePage final : public QWebEnginePage {
+public:
+    WebEnginePage(QWebEngineProfile *profile, WebEnginePageView *view)
+        : QWebEnginePage(profile, view), m_view(view)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (isMainFrame) {
+            Q_EMIT m_view->beforeNavigate(url.toString());
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        // Refused; the view reports the request and the window navigates in place.
+        QMetaObject::invokeMethod(m_view, [v = QPointer(m_view)] { if (v) v->onCreateWindow(); },
+                                  Qt::QueuedConnection);
+        return nullptr;
+    }
+    void javaScriptAlert(const QUrl &origin, const QString &msg) override
+    {
+        if (!m_view->m_silent) {
+            QWebEnginePage::javaScriptAlert(origin, msg);
+        }
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &msg) override
+    {
+        return m_view->m_silent ? false : QWebEnginePage::javaScriptConfirm(origin, msg);
+    }
+    bool javaScriptPrompt(const QUrl &origin, const QString &msg, const QString &def, QString *result) override
+    {
+        return m_view->m_silent ? false : QWebEnginePage::javaScriptPrompt(origin, msg, def, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+                                  const QString &source) override
+    {
+        if (message.startsWith(m_view->m_readyToken)) {
+            m_view->onDocumentReady(message.mid(m_view->m_readyToken.size()));
+            return;
+        }
+        Q_UNUSED(level)
+        Q_UNUSED(line)
+        Q_UNUSED(source)
+    }
+
+private:
+    WebEnginePageView *m_view;
+};
+
+WebEnginePageView::WebEnginePageView(QObject *parent) : WebView(parent)
+{
+    init(nullptr);
+}
+
+WebEnginePageView::WebEnginePageView(QWebEngineProfile *profile, QObject *parent) : WebView(parent)
+{
+    init(profile);
+}
+
+WebEnginePageView::~WebEnginePageView()
+{
+    // The page goes first: its signals must not reach a half-destroyed view.
+    if (m_page) {
+        m_page->disconnect(this);
+        delete m_page;
+        m_page = nullptr;
+    }
+}
+
+void WebEnginePageView::init(QWebEngineProfile *profile)
+{
+    m_readyToken = randomToken() + QLatin1Char(':');
+    m_page = new WebEnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), this);
+
+    QWebEngineScript ready;
+    ready.setName(QStringLiteral("quillmoss-document-ready"));
+    ready.setInjectionPoint(QWebEngineScript::DocumentReady);
+    ready.setRunsOnSubFrames(false);
+    ready.setWorldId(kCaptureWorld);
+    ready.setSourceCode(QStringLiteral("console.info(%1 + location.href);").arg(quoted(m_readyToken)));
+    m_page->scripts().insert(ready);
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEnginePageView::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString &t) {
+        // Qt shows the address while a document has no title; the document's title is "".
+        m_title = (t == m_page->url().toString() || t == m_page->url().toDisplayString()) ? QString() : t;
+        Q_EMIT titleChanged(m_title);
+    });
+    connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::statusTextChanged);
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int p) { Q_EMIT progressChanged(p, 100); });
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &WebView::windowCloseRequested);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] { updateCommandStates(); });
+    connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this, &WebEnginePageView::updateCommandStates);
+    connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this,
+            &WebEnginePageView::updateCommandStates);
+}
+
+QWebEnginePage *WebEnginePageView::page() const
+{
+    return m_page;
+}
+
+void WebEnginePageView::navigate(const QString &url)
+{
+    const QUrl target = QUrl::fromUserInput(url);
+    m_page->load(target.isValid() ? target : QUrl(QStringLiteral("about:blank")));
+}
+
+QString WebEnginePageView::location() const
+{
+    const QUrl url = m_page->url();
+    return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
+}
+
+QString WebEnginePageView::title() const
+{
+    return m_title;
+}
+
+void WebEnginePageView::setSilent(bool on)
+{
+    m_silent = on;
+}
+
+void WebEnginePageView::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_busy = true;
+        m_title.clear();
+        Q_EMIT downloadBegin();
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stopped or replaced by a newer load: no document to hand on.
+        m_busy = false;
+        Q_EMIT downloadComplete();
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // A failed load still completes (the page shows an error text), so a job goes on.
+        m_busy = false;
+        Q_EMIT downloadComplete();
+        updateCommandStates();
+        Q_EMIT documentComplete(true, location());
+        break;
+    }
+}
+
+void WebEnginePageView::onDocumentReady(const QString &scriptUrl)
+{
+    // Only the earlier moment of the load under way counts; a late message after the full
+    // load has nothing to add. The address is the view's (an error page reports its own).
+    Q_UNUSED(scriptUrl)
+    if (!m_busy) {
+        return;
+    }
+    Q_EMIT navigateComplete(true, location());
+    Q_EMIT documentComplete(false, location());
+}
+
+void WebEnginePageView::onCreateWindow()
+{
+    m_page->runJavaScript(
+        QStringLiteral("(function(){var a=document.activeElement;return a&&typeof a.href==='string'?a.href:'';})()"),
+        kCaptureWorld, [v = QPointer(this)](const QVariant &r) {
+            if (v) {
+                Q_EMIT v->newWindowRequested(r.toString());
+            }
+        });
+}
+
+void WebEnginePageView::updateCommandStates()
+{
+    const bool canBack = m_page->action(QWebEnginePage::Back)->isEnabled();
+    const bool canForward = m_page->action(QWebEnginePage::Forward)->isEnabled();
+    if (canForward != m_canForward) {
+        m_canForward = canForward;
+        Q_EMIT commandStateChanged(1, canForward);
+    }
+    if (canBack != m_canBack) {
+        m_canBack = canBack;
+        Q_EMIT commandStateChanged(2, canBack);
+    }
+}
+
+QString WebEnginePageView::captureScript(const CaptureSpec &spec, const QString &token)
+{
+    QJsonObject s;
+    s.insert(QStringLiteral("emptyTags"), QJsonArray::fromStringList(spec.emptyTags));
+    s.insert(QStringLiteral("bodyText"), spec.bodyText);
+    s.insert(QStringLiteral("links"), spec.links);
+    s.insert(QStringLiteral("tables"), spec.tables);
+    s.insert(QStringLiteral("images"), spec.images);
+    s.insert(QStringLiteral("blocks"), spec.blocks);
+    s.insert(QStringLiteral("selection"), spec.selection);
+    s.insert(QStringLiteral("html"), spec.html);
+    return QString::fromUtf8(kCaptureJs) + QLatin1Char('(')
+        + QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)) + QLatin1Char(',') + quoted(token)
+        + QLatin1Char(')');
+}
+
+PageSnapshot WebEnginePageView::parseCapture(const QByteArray &json, const QString &token)
+{
+    PageSnapshot snap;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        return snap;
+    }
+    const QJsonObject o = doc.object();
+    snap.valid = o.value(QLatin1String("valid")).toBool();
+    snap.url = o.value(QLatin1String("url")).toString();
+    snap.title = o.value(QLatin1String("title")).toString();
+    snap.hasBody = o.value(QLatin1String("hasBody")).toBool();
+    snap.bodyText = crlf(o.value(QLatin1String("bodyText")).toString());
+    const QJsonArray links = o.value(QLatin1String("links")).toArray();
+    snap.links.reserve(links.size());
+    for (const QJsonValue &v : links) {
+        const QJsonArray l = v.toArray();
+        snap.links.append({l.at(0).toString(), crlf(l.at(1).toString()), l.at(2).toString()});
+    }
+    const QJsonArray tables = o.value(QLatin1String("tables")).toArray();
+    for (const QJsonValue &v : tables) {
+        const QJsonArray t = v.toArray();
+        TableInfo table;
+        for (const QJsonValue &row : t.at(0).toArray()) {
+            QStringList cells;
+            for (const QJsonValue &c : row.toArray()) {
+                cells.append(crlf(c.toString()));
+            }
+            table.rows.append(cells);
+        }
+        table.innerHTML = t.at(1).toString();
+        table.outerHTML = t.at(2).toString();
+        snap.tables.append(table);
+    }
+    for (const QJsonValue &v : o.value(QLatin1String("images")).toArray()) {
+        const QJsonArray i = v.toArray();
+        snap.images.append({i.at(0).toString(), i.at(1).toInt(), i.at(2).toInt(), i.at(3).toString()});
+    }
+    const QJsonArray blocks = o.value(QLatin1String("blocks")).toArray();
+    if (!blocks.isEmpty() || o.contains(QLatin1String("marked"))) {
+        QList<qsizetype> starts(blocks.size(), -1);
+        QList<qsizetype> ends(blocks.size(), -1);
+        const QString clean = stripMarkers(o.value(QLatin1String("marked")).toString(), token, starts, ends);
+        snap.blocks.reserve(blocks.size());
+        for (qsizetype i = 0; i < blocks.size(); ++i) {
+            const QJsonArray b = blocks.at(i).toArray();
+            ElementInfo el;
+            el.tagName = b.at(0).toString();
+            el.innerText = crlf(b.at(1).toString());
+            if (starts[i] >= 0 && ends[i] >= starts[i]) {
+                el.innerHTML = clean.mid(starts[i], ends[i] - starts[i]);
+            }
+            snap.blocks.append(el);
+        }
+        snap.html = clean;
+    } else {
+        snap.html = o.value(QLatin1String("html")).toString();
+    }
+    snap.selectionText = crlf(o.value(QLatin1String("selectionText")).toString());
+    snap.selectionHtml = o.value(QLatin1String("selectionHtml")).toString();
+    snap.activeElementHref = o.value(QLatin1String("activeElementHref")).toString();
+    return snap;
+}
+
+void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
+{
+    // done runs exactly once: with the answer, or with an invalid snapshot on time-out.
+    struct Pending {
+        CaptureDone done;
+        bool finished = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    const QString token = randomToken();
+    const bool wantHtml = spec.html;
+    auto finish = [pending](const PageSnapshot &snap) {
+        if (!pending->finished) {
+            pending->finished = true;
+            pending->done(snap);
+        }
+    };
+    QTimer::singleShot(m_captureTimeoutMs, this, [finish] { finish(PageSnapshot()); });
+    m_page->runJavaScript(captureScript(spec, token), kCaptureWorld,
+                          [finish, token, wantHtml, v = QPointer(this)](const QVariant &result) {
+                              PageSnapshot snap = parseCapture(result.toString().toUtf8(), token);
+                              if (!wantHtml) {
+                                  snap.html.clear();
+                              }
+                              if (v && snap.valid) {
+                                  v->m_title = snap.title;
+                              }
+                              finish(snap);
+                          });
+}
+
+void WebEnginePageView::runScript(const QString &statement)
+{
+    m_page->runJavaScript(statement, QWebEngineScript::MainWorld);
+}
+
+void WebEnginePageView::back()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebEnginePageView::forward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+void WebEnginePageView::stop()
+{
+    m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebEnginePageView::reload()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+} // namespace common

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/web_view.h"
+
+#include <QPointer>
+
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineLoadingInfo;
+
+namespace common {
+
+class WebEnginePage;
+
+// The WebView port over a Qt WebEngine page. The page is owned here; a QWebEngineView shows
+// it with view->setPage(page()). Every DOM read is one JavaScript call returning JSON.
+class WebEnginePageView final : public WebView {
+    Q_OBJECT
+public:
+    explicit WebEnginePageView(QObject *parent = nullptr);
+    // profile: nullptr for the default profile. A custom profile must outlive this view.
+    explicit WebEnginePageView(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~WebEnginePageView() override;
+
+    QWebEnginePage *page() const;
+
+    void navigate(const QString &url) override;
+    QString location() const override;
+    QString title() const override;
+    bool isBusy() const override { return m_busy; }
+    void setSilent(bool on) override;
+    bool isSilent() const override { return m_silent; }
+    void capture(const CaptureSpec &spec, CaptureDone done) override;
+    void runScript(const QString &statement) override;
+    void back() override;
+    void forward() override;
+    void stop() override;
+    void reload() override;
+
+    // A capture that gets no answer within this time completes with an invalid snapshot.
+    void setCaptureTimeout(int ms) { m_captureTimeoutMs = ms; }
+
+    // The JavaScript of one capture (exposed for the benchmarks), and the parse of its JSON.
+    static QString captureScript(const CaptureSpec &spec, const QString &token);
+    static PageSnapshot parseCapture(const QByteArray &json, const QString &token);
+
+private:
+    friend class WebEnginePage;
+    void init(QWebEngineProfile *profile);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onDocumentReady(const QString &scriptUrl);
+    void onCreateWindow();
+    void updateCommandStates();
+
+    WebEnginePage *m_page = nullptr;
+    QString m_readyToken; // marks our document-ready console message
+    QString m_title;
+    bool m_busy = false;
+    bool m_silent = false;
+    bool m_canBack = false;
+    bool m_canForward = false;
+    int m_captureTimeoutMs = 20000;
+};
+
+} // namespace common
