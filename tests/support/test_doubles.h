@@ -25,10 +25,11 @@ public:
         titles.append(title);
         return answers.isEmpty() ? Answer::No : answers.takeFirst();
     }
-    std::optional<QString> input(const QString &prompt, const QString &title, const QString &) override
+    std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override
     {
         messages.append(prompt);
         titles.append(title);
+        initials.append(initial);
         if (inputs.isEmpty()) {
             return std::nullopt;
         }
@@ -37,6 +38,7 @@ public:
 
     QStringList messages;
     QStringList titles;
+    QStringList initials; // the default text of every input box, in order
     QList<Answer> answers;
     QList<std::optional<QString>> inputs;
     std::function<void(const QString &)> onInfo;
