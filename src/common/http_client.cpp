@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 namespace common {
 
@@ -40,7 +41,8 @@ HttpResult resultOf(QNetworkReply *reply)
     HttpResult r;
     r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     r.connected = r.status > 0;
-    r.body = reply->readAll();
+    // An aborted reply (a time-out) is closed and has nothing to read.
+    r.body = reply->isOpen() ? reply->readAll() : QByteArray();
     r.contentType = reply->rawHeader("Content-Type");
     r.finalUrl = reply->url();
     const auto err = reply->error();
@@ -53,11 +55,31 @@ HttpResult resultOf(QNetworkReply *reply)
     return r;
 }
 
+// Aborts the reply when the request has not gone out within the connect limit (name lookup
+// and connection); from then on the transfer limit of the request applies.
+void armConnectTimeout(QNetworkReply *reply, int connectTimeoutMs)
+{
+    if (connectTimeoutMs <= 0) {
+        return;
+    }
+    auto *timer = new QTimer(reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, reply, [reply] {
+        if (!reply->isFinished()) {
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, timer, &QTimer::stop);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, &QTimer::stop);
+    timer->start(connectTimeoutMs);
+}
+
 } // namespace
 
 void HttpClient::get(const HttpRequest &request, QObject *context, Done done)
 {
     QNetworkReply *reply = m_manager.get(makeRequest(request));
+    armConnectTimeout(reply, request.connectTimeoutMs);
     QPointer<QObject> guard(context);
     connect(reply, &QNetworkReply::finished, this, [reply, guard, context, done = std::move(done)] {
         reply->deleteLater();
@@ -71,6 +93,7 @@ void HttpClient::get(const HttpRequest &request, QObject *context, Done done)
 HttpResult HttpClient::getBlocking(const HttpRequest &request)
 {
     QNetworkReply *reply = m_manager.get(makeRequest(request));
+    armConnectTimeout(reply, request.connectTimeoutMs);
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {

@@ -19,6 +19,8 @@ struct HttpRequest {
     QByteArray userAgent;
     // Inactivity limit of the whole transfer (connect, send, receive); 0 = none.
     int timeoutMs = 30000;
+    // Limit for reaching the server and sending the request; 0 = none.
+    int connectTimeoutMs = 0;
     // Fetch afresh from the network instead of any cache.
     bool noCache = true;
     bool followRedirects = true;

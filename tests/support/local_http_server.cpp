@@ -79,6 +79,13 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &head)
         r.body = "<html><body>not found</body></html>";
     }
 
+    if (r.closeWithoutAnswer) {
+        socket->disconnectFromHost();
+        return;
+    }
+    if (r.neverAnswer) {
+        return;
+    }
     QByteArray out = "HTTP/1.0 " + QByteArray::number(r.status) + (r.status < 400 ? " OK" : " Error") + "\r\n";
     out += "Content-Type: " + r.contentType + "\r\n";
     if (!r.omitContentLength) {

@@ -22,6 +22,10 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         bool omitContentLength = false;
         int delayMs = 0;
+        // Close the connection after reading the request, without any answer.
+        bool closeWithoutAnswer = false;
+        // Keep the connection open and never answer.
+        bool neverAnswer = false;
     };
     struct Request {
         QByteArray method;

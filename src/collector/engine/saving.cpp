@@ -208,18 +208,34 @@ bool onlyDots(QStringView s)
 
 } // namespace
 
+namespace {
+
+QString finishName(const CollectorContext &ctx, const QString &raw)
+{
+    const QString name = trimSpaces(cleanFileName(raw));
+    // A name of dots alone would make a hidden or odd file; it gets the fallback name too.
+    if (name.isEmpty() || onlyDots(name)) {
+        return fallbackFileName(*ctx.clock, *ctx.random);
+    }
+    return name;
+}
+
+} // namespace
+
+QString fileNameFromSource(const CollectorContext &ctx, const QString &source)
+{
+    const CollectionSettings &s = *ctx.settings;
+    return finishName(ctx, cutName(source, s.nameStartMarker(), s.nameEndMarker()));
+}
+
 QString fileNameForEditorText(const CollectorContext &ctx)
 {
     const CollectionSettings &s = *ctx.settings;
     const QString source = nameSource(ctx);
-    QString name = s.namingRule() == NamingRule::BySerial ? source
-                                                            : cutName(source, s.nameStartMarker(), s.nameEndMarker());
-    name = trimSpaces(cleanFileName(name));
-    // A name of dots alone would make a hidden or odd file; it gets the fallback name too.
-    if (name.isEmpty() || onlyDots(name)) {
-        name = fallbackFileName(*ctx.clock, *ctx.random);
+    if (s.namingRule() == NamingRule::BySerial) {
+        return finishName(ctx, source);
     }
-    return name;
+    return fileNameFromSource(ctx, source);
 }
 
 QString SaveEditorText(CollectorContext &ctx)

@@ -19,6 +19,10 @@ QString cleanFileName(const QString &name);
 // "year-month-day-NNNN" with a random NNNN from 1000 to 9999.
 QString fallbackFileName(common::Clock &clock, common::RandomSource &random);
 
+// The file name cut out of source with the name markers (letter case ignored), cleaned, and
+// the date-and-random name when nothing usable is left. Before the ".txt".
+QString fileNameFromSource(const CollectorContext &ctx, const QString &source);
+
 // The file name for the editor's text under the current naming rule and name markers,
 // before the ".txt" and the uniqueness step.
 QString fileNameForEditorText(const CollectorContext &ctx);

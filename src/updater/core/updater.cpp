@@ -107,19 +107,11 @@ void Updater::setState(UpdaterState state)
     emit buttonsChanged();
 }
 
-void Updater::shutdown()
+void Updater::requestClose()
 {
-    if (m_closed) {
-        return;
-    }
     m_closed = true;
     // A transfer still running has nobody left to report to.
     m_transfer->cancel();
-}
-
-void Updater::requestClose()
-{
-    shutdown();
     emit closeRequested();
 }
 

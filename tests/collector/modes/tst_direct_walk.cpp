@@ -1,0 +1,271 @@
+#include "collector/engine/collection_driver.h"
+#include "collector/modes/direct_modes.h"
+#include "collector/modes/professional.h"
+#include "common/ansi_file.h"
+#include "fake_web_view.h"
+#include "local_http_server.h"
+#include "test_doubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmoss::engine;
+using namespace quillmoss::modes;
+using quillmoss::tasks::UrlList;
+
+namespace {
+
+QByteArray fixture(const QString &name)
+{
+    QFile f(QStringLiteral(QM_FIXTURES "/modes/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Rig {
+    QTemporaryDir dir;
+    PlainEditorBuffer editor;
+    UrlList urls;
+    MemorySettings settings;
+    CollectionJob job;
+    MemoryStatus status;
+    FixedFolder files{dir.path()};
+    FakeWebView web;
+    ScriptedPrompter prompter;
+    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
+    FixedRandom random{{0.5}};
+    LocalHttpServer server;
+    std::unique_ptr<CollectionDriver> driver;
+    ProfessionalRunner *runner = nullptr;
+
+    Rig()
+    {
+        CollectorContext ctx;
+        ctx.editor = &editor;
+        ctx.urls = &urls;
+        ctx.settings = &settings;
+        ctx.job = &job;
+        ctx.status = &status;
+        ctx.files = &files;
+        ctx.web = &web;
+        ctx.prompter = &prompter;
+        ctx.clock = &clock;
+        ctx.random = &random;
+        driver = std::make_unique<CollectionDriver>(ctx);
+        auto r = std::make_unique<ProfessionalRunner>();
+        runner = r.get();
+        runner->setTimeouts({2000, 2000});
+        driver->setModeRunner(CollectionMode::ProfessionalArticles, std::move(r));
+        settings.setText(CollectionSettings::Text::TextStart, "<!--s-->");
+        settings.setText(CollectionSettings::Text::TextEnd, "<!--e-->");
+        server.start();
+    }
+    void add(const QString &path) { urls.append(server.url(path)); }
+    // Starts the mode and waits for the walk to stop.
+    bool run(int timeoutMs = 15000)
+    {
+        QSignalSpy stopped(runner, &ProfessionalRunner::walkStopped);
+        driver->StartCollection(CollectionMode::ProfessionalArticles);
+        return stopped.wait(timeoutMs);
+    }
+    QString read(const QString &name) const { return common::readAnsiFile(dir.filePath(name)).value_or("<none>"); }
+    QStringList fileNames() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+};
+
+} // namespace
+
+class TstDirectWalk : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void registersTheMode()
+    {
+        Rig rig;
+        installDirectModes(*rig.driver);
+        rig.server.page("/a.htm", "<title>t</title><!--s-->正文<!--e-->");
+        rig.add("/a.htm");
+        rig.driver->StartCollection(CollectionMode::ProfessionalArticles);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.prompter.messages.isEmpty(), 10000);
+        QCOMPARE(rig.read("t.txt"), "正文\r\n");
+        QVERIFY(rig.web.navigations.isEmpty()); // nothing goes through the browser
+    }
+
+    void pagesInTheirOwnCharsets()
+    {
+        Rig rig;
+        const QStringList names{"gb2312_meta.htm", "utf8_html5.htm", "big5_meta.htm", "ascii_refs.htm",
+                                "no_charset.htm"};
+        for (const QString &n : names) {
+            rig.server.page("/" + n, fixture(n));
+            rig.add("/" + n);
+        }
+        QVERIFY(rig.run());
+
+        QCOMPARE(rig.read("第一卷《开始》正文.txt"),
+                 "第一章 开始\r\n天下大势，分久必合。\r\n合久必分&“完”镕\r\n");
+        QCOMPARE(rig.read("第二章.txt"), "第一章 开始\r\n天下大势，分久必合。\r\n合久必分&“完”𠀀\r\n");
+        QCOMPARE(rig.read("第三章.txt"), "繁體中文測試\r\n歡迎\r\n");
+        QCOMPARE(rig.read("refs.txt"), "A&B 中文小说 &nbsp;x\r\n");
+        QCOMPARE(rig.read("无声明.txt"), "没有声明字符集的页面\r\n");
+        // One fetch per page: the charset comes from the same bytes.
+        for (const QString &n : names) {
+            QCOMPARE(rig.server.hits("/" + n), 1);
+        }
+        for (int i = 0; i < rig.urls.count(); ++i) {
+            QVERIFY(rig.urls.isChecked(i));
+        }
+        QCOMPARE(rig.prompter.messages, QStringList{" 文章采集结束,共采集成功 5 篇文章!    "});
+        QCOMPARE(rig.prompter.titles.value(0), "提示");
+        QVERIFY(!rig.job.running);
+        QVERIFY(!rig.status.progressVisible);
+        QCOMPARE(rig.status.panel(4), "专业采集模式");
+        QCOMPARE(rig.editor.text(), "没有声明字符集的页面");
+    }
+
+    void failuresWriteNothingAndStayUnchecked()
+    {
+        Rig rig;
+        rig.runner->setTimeouts({2000, 300});
+        rig.settings.setNamingRule(NamingRule::BySerial);
+        rig.server.page("/good1", "<!--s-->一<!--e-->");
+        LocalHttpServer::Response notFound;
+        notFound.status = 404;
+        notFound.body = "<!--s-->找不到<!--e-->";
+        rig.server.route("/missing", notFound);
+        LocalHttpServer::Response closes;
+        closes.closeWithoutAnswer = true;
+        rig.server.route("/closes", closes);
+        LocalHttpServer::Response silent;
+        silent.neverAnswer = true;
+        rig.server.route("/silent", silent);
+        rig.server.page("/nomarkers", "<p>没有标记</p>");
+        rig.server.page("/good2", "<!--s-->二<!--e-->");
+        quint16 closedPort = 0;
+        {
+            QTcpServer gone;
+            QVERIFY(gone.listen(QHostAddress::LocalHost, 0));
+            closedPort = gone.serverPort();
+        }
+        rig.add("/good1");
+        rig.add("/missing");
+        rig.add("/closes");
+        rig.add("/silent");
+        rig.urls.append(QString("http://127.0.0.1:%1/refused").arg(closedPort));
+        rig.add("/nomarkers");
+        rig.add("/good2");
+        for (const QString &n : QStringList{"2.txt", "3.txt", "4.txt", "5.txt", "6.txt"}) {
+            QVERIFY(common::writeAnsiFile(rig.dir.filePath(n), u"earlier good text\r\n"));
+        }
+
+        QVERIFY(rig.run());
+
+        QCOMPARE(rig.read("1.txt"), "一\r\n");
+        QCOMPARE(rig.read("7.txt"), "二\r\n");
+        for (const QString &n : QStringList{"2.txt", "3.txt", "4.txt", "5.txt", "6.txt"}) {
+            QCOMPARE(rig.read(n), "earlier good text\r\n");
+        }
+        const QList<bool> checked{true, false, false, false, false, false, true};
+        for (int i = 0; i < checked.size(); ++i) {
+            QCOMPARE(rig.urls.isChecked(i), checked[i]);
+        }
+        QCOMPARE(rig.prompter.messages.size(), 1);
+        QVERIFY(rig.prompter.messages[0].startsWith(" 文章采集结束,共采集成功 2 篇文章!    "));
+        QVERIFY(rig.prompter.messages[0].contains("5 篇网页未能下载或保存"));
+        QCOMPARE(rig.runner->failedCount(), 5);
+    }
+
+    void serialNamesAndSecondRunOverwrites()
+    {
+        Rig rig;
+        rig.settings.setNamingRule(NamingRule::BySerial);
+        rig.settings.setText(CollectionSettings::Text::NameStart, "《");
+        rig.settings.setText(CollectionSettings::Text::NameEnd, "》");
+        for (const QString &p : QStringList{"/x", "/y", "/z"}) {
+            rig.server.page(p, ("<title>《同名》</title><!--s-->first " + p + "<!--e-->").toUtf8());
+            rig.add(p);
+        }
+        QVERIFY(rig.run());
+        QCOMPARE(rig.fileNames(), (QStringList{"1.txt", "2.txt", "3.txt"}));
+        QCOMPARE(rig.read("2.txt"), "first /y\r\n");
+        QCOMPARE(rig.urls.currentIndex(), 2);
+
+        for (const QString &p : QStringList{"/x", "/y", "/z"}) {
+            rig.server.page(p, ("<!--s-->second " + p + "<!--e-->").toUtf8());
+        }
+        rig.urls.setCurrentIndex(0);
+        QVERIFY(rig.run());
+        // Checked entries are collected again and their files replaced, not numbered anew.
+        QCOMPARE(rig.fileNames(), (QStringList{"1.txt", "2.txt", "3.txt"}));
+        QCOMPARE(rig.read("1.txt"), "second /x\r\n");
+        QCOMPARE(rig.read("3.txt"), "second /z\r\n");
+    }
+
+    void pauseDuringAFetchFinishesThatEntry()
+    {
+        Rig rig;
+        rig.settings.setNamingRule(NamingRule::BySerial);
+        rig.server.page("/1", "<!--s-->a<!--e-->");
+        LocalHttpServer::Response slow;
+        slow.body = "<!--s-->b<!--e-->";
+        slow.delayMs = 300;
+        rig.server.route("/2", slow);
+        rig.server.page("/3", "<!--s-->c<!--e-->");
+        rig.add("/1");
+        rig.add("/2");
+        rig.add("/3");
+        QSignalSpy done(rig.runner, &ProfessionalRunner::entryDone);
+        QSignalSpy stopped(rig.runner, &ProfessionalRunner::walkStopped);
+        rig.driver->StartCollection(CollectionMode::ProfessionalArticles);
+        QTRY_VERIFY(rig.server.hits("/2") == 1);
+        rig.driver->PauseCollection();
+        QVERIFY(stopped.wait(5000));
+        QCOMPARE(stopped.first().first().toBool(), false);
+        QCOMPARE(rig.read("2.txt"), "b\r\n");
+        QVERIFY(rig.urls.isChecked(1));
+        QCOMPARE(rig.urls.currentIndex(), 2);
+        QCOMPARE(rig.settings.startAddress(), rig.server.url("/3"));
+        QCOMPARE(rig.server.hits("/3"), 0);
+        QVERIFY(rig.prompter.messages.isEmpty());
+
+        // Starting again goes on from the current entry.
+        QVERIFY(rig.run());
+        QCOMPARE(rig.read("3.txt"), "c\r\n");
+        QCOMPARE(rig.server.hits("/1"), 1);
+        QCOMPARE(rig.prompter.messages.size(), 1);
+    }
+
+    void emptyListStaysStalled()
+    {
+        Rig rig;
+        rig.driver->StartCollection(CollectionMode::ProfessionalArticles);
+        QTest::qWait(50);
+        QVERIFY(rig.job.running);
+        QVERIFY(!rig.runner->isWalking());
+        QVERIFY(rig.prompter.messages.isEmpty());
+    }
+
+    void getResponse()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        server.page("/gbk", QByteArray("\xD6\xD0\xCE\xC4"));
+        server.page("/empty", QByteArray());
+        common::HttpClient client;
+        QObject ctx;
+        auto fetch = [&](const QString &path, const QString &enc) -> QString {
+            QString out = "<pending>";
+            GetResponse(client, server.url(path), enc, &ctx, [&](const QString &t) { out = t; });
+            (void)QTest::qWaitFor([&] { return out != "<pending>"; }, 5000);
+            return out;
+        };
+        QCOMPARE(fetch("/gbk", "GB2312"), "中文");
+        QCOMPARE(fetch("/gbk", "no-such"), "");
+        QCOMPARE(fetch("/empty", "GB2312"), "");
+        QCOMPARE(fetch("/missing", "GB2312"), "");
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDirectWalk)
+#include "tst_direct_walk.moc"
