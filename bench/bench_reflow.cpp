@@ -1,12 +1,14 @@
 // Throughput of the reflow tools on a generated Chinese novel: the five-tool pipeline and each
-// tool alone, in MB/s of GBK text, at 5 MB and 50 MB to show how the cost grows.
+// tool alone, in MB/s of GBK text, at 5, 50 and 500 MB to show how the cost grows.
 #include "common/ansi_file.h"
 #include "common/text_tools.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace common;
 
@@ -38,12 +40,19 @@ QString makeNovel(qsizetype gbkBytes)
     return s;
 }
 
+// The median of several runs, so that one stray page-fault storm or a busy neighbour on the
+// machine does not decide the figure.
 template <typename Fn> double secondsFor(Fn &&fn)
 {
-    QElapsedTimer t;
-    t.start();
-    fn();
-    return double(t.nsecsElapsed()) / 1e9;
+    std::vector<double> runs;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        fn();
+        runs.push_back(double(t.nsecsElapsed()) / 1e9);
+    }
+    std::sort(runs.begin(), runs.end());
+    return runs[runs.size() / 2];
 }
 
 } // namespace
@@ -51,9 +60,9 @@ template <typename Fn> double secondsFor(Fn &&fn)
 int main()
 {
     const ReflowOptions all;
-    double pipeline[2] = {0, 0};
+    double pipeline[3] = {0, 0, 0};
     int k = 0;
-    for (qsizetype mb : {5, 50}) {
+    for (qsizetype mb : {5, 50, 500}) {
         const QString text = makeNovel(mb * 1000 * 1000);
         const double megabytes = double(toAnsi(text).size()) / 1e6;
         std::printf("text: %.1f MB GBK, %lld UTF-16 units\n", megabytes, (long long)text.size());
@@ -70,6 +79,9 @@ int main()
         report("ReflowText", secs);
         pipeline[k++] = secs;
     }
-    std::printf("pipeline: 10x the text costs %.2fx the time (goal: at most 11x)\n", pipeline[1] / pipeline[0]);
+    // 5 MB still fits the caches and reuses heap memory; 50 and 500 MB both pay for fresh pages,
+    // so the second ratio is the one that shows how the work itself grows.
+    std::printf("pipeline: 5 -> 50 MB costs %.2fx the time; 50 -> 500 MB costs %.2fx (goal: at most 11x)\n",
+                pipeline[1] / pipeline[0], pipeline[2] / pipeline[1]);
     return 0;
 }

@@ -4,6 +4,22 @@ namespace common {
 
 namespace {
 
+// Position of the next CR LF at or after from, -1 when there is none. Searching for the CR
+// alone uses Qt's vectorised character search.
+qsizetype findCrLf(QStringView text, qsizetype from)
+{
+    while (true) {
+        const qsizetype cr = text.indexOf(QChar(u'\r'), from);
+        if (cr < 0 || cr + 1 >= text.size()) {
+            return -1;
+        }
+        if (text[cr + 1] == QChar(u'\n')) {
+            return cr;
+        }
+        from = cr + 1;
+    }
+}
+
 // Calls fn(line, isLast) for every CR LF separated line; the empty text has no lines.
 template <typename Fn> void forEachLine(QStringView text, Fn &&fn)
 {
@@ -12,7 +28,7 @@ template <typename Fn> void forEachLine(QStringView text, Fn &&fn)
     }
     qsizetype start = 0;
     while (true) {
-        const qsizetype at = text.indexOf(kCrLf, start);
+        const qsizetype at = findCrLf(text, start);
         if (at < 0) {
             fn(text.mid(start), true);
             return;
@@ -24,17 +40,28 @@ template <typename Fn> void forEachLine(QStringView text, Fn &&fn)
 
 void appendWithoutSpaces(QString &out, QStringView line, QChar marker)
 {
-    for (QChar c : line) {
-        if (isSpace(c)) {
+    const char16_t *p = line.utf16();
+    const char16_t *end = p + line.size();
+    const char16_t *run = p;
+    const char16_t m = marker.unicode();
+    // Copy the stretches between spaces and markers whole.
+    for (; p != end; ++p) {
+        const char16_t c = *p;
+        if (c != u' ' && c != 0x3000 && c != m) {
             continue;
         }
-        if (c == marker) {
+        if (p != run) {
+            out.append(reinterpret_cast<const QChar *>(run), p - run);
+        }
+        if (c == m) {
             out += kCrLf;
             out += kCrLf;
             out += kIndent;
-        } else {
-            out += c;
         }
+        run = p + 1;
+    }
+    if (p != run) {
+        out.append(reinterpret_cast<const QChar *>(run), p - run);
     }
 }
 
@@ -137,25 +164,37 @@ QString dlcp(QStringView text, QChar marker)
     return out;
 }
 
+// The tools only add or remove spaces and empty lines, and none of them can make or break a
+// CR LF pair, so the pipeline runs as one pass over the lines instead of one pass per tool.
+// dlcp drops blank lines and every space itself: with it on, the four before it cannot change
+// its result.
 QString ReflowText(QStringView text, const ReflowOptions &options, QChar marker, const LineYield &yield)
 {
-    QString s = text.toString();
-    if (options.deleteEmptyLines) {
-        s = DelSpace(s, yield);
-    }
-    if (options.deleteLeadingSpaces) {
-        s = DellSpace(s, yield);
-    }
-    if (options.deleteTrailingSpaces) {
-        s = DelrSpace(s, yield);
-    }
-    if (options.indentAllLines) {
-        s = addSpace(s);
-    }
     if (options.onePerParagraph) {
-        s = dlcp(s, marker);
+        return dlcp(text, marker);
     }
-    return s;
+    const QStringView separator = options.indentAllLines ? QStringView(u"\r\n    ") : kCrLf;
+    QString out;
+    out.reserve(text.size() + (options.indentAllLines ? text.size() / 8 : 0));
+    forEachLine(text, [&](QStringView line, bool last) {
+        if (yield) {
+            yield();
+        }
+        if (options.deleteEmptyLines && line.isEmpty()) {
+            return;
+        }
+        if (options.deleteLeadingSpaces) {
+            line = leftTrimmed(line);
+        }
+        if (options.deleteTrailingSpaces) {
+            line = rightTrimmed(line);
+        }
+        out += line;
+        if (!last) {
+            out += separator;
+        }
+    });
+    return out;
 }
 
 } // namespace common

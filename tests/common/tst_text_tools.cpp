@@ -88,6 +88,50 @@ private Q_SLOTS:
         QCOMPARE(ReflowText(t(u"␣a␣↵↵b␣"), o, kCollectorMarker), t(u"␣a↵↵b"));
     }
 
+    // The pipeline must equal the five tools applied one after the other, for every
+    // combination of options, on texts full of the awkward characters.
+    void reflowEqualsToolsInOrder()
+    {
+        const QString alphabet = QStringLiteral("ab \u3000\r\n|\t甲");
+        quint32 seed = 12345;
+        auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 16) & 0x7fff;
+        };
+        for (int round = 0; round < 400; ++round) {
+            QString text;
+            const int len = int(next() % 40);
+            for (int i = 0; i < len; ++i) {
+                text += alphabet[int(next() % alphabet.size())];
+            }
+            for (int mask = 0; mask < 32; ++mask) {
+                ReflowOptions o;
+                o.deleteEmptyLines = mask & 1;
+                o.deleteLeadingSpaces = mask & 2;
+                o.deleteTrailingSpaces = mask & 4;
+                o.indentAllLines = mask & 8;
+                o.onePerParagraph = mask & 16;
+                QString expected = text;
+                if (o.deleteEmptyLines) {
+                    expected = DelSpace(expected);
+                }
+                if (o.deleteLeadingSpaces) {
+                    expected = DellSpace(expected);
+                }
+                if (o.deleteTrailingSpaces) {
+                    expected = DelrSpace(expected);
+                }
+                if (o.indentAllLines) {
+                    expected = addSpace(expected);
+                }
+                if (o.onePerParagraph) {
+                    expected = dlcp(expected, kCollectorMarker);
+                }
+                QCOMPARE(ReflowText(text, o, kCollectorMarker), expected);
+            }
+        }
+    }
+
     void yieldRunsPerLine()
     {
         int calls = 0;

@@ -84,6 +84,7 @@ private slots:
     void busyTransfer();
     void cancelInReadyAndUpToDate();
     void cancelInUpdateFound();
+    void cancelDuringTransfer();
     void cancelInDownloadedSkip();
     void cancelInDownloadedNoSkip();
     void failedInstallerDownloadKeepsOldFile();
@@ -434,6 +435,22 @@ void TestOlvaneUpdater::cancelInUpdateFound()
     makeUpdater();
     clickAndWait(Updater::CheckButton);
     QCOMPARE(m_updater->state(), UpdaterState::UpdateFound);
+}
+
+void TestOlvaneUpdater::cancelDuringTransfer()
+{
+    serve("3.3");
+    m_server->route("/soft/qmsnew.txt", LocalHttpServer::Response{200, "text/plain", "3.3", {}, false, 300});
+    m_updater->click(Updater::CheckButton);
+    QVERIFY(m_transfer->stillExecuting());
+    clickAndWait(Updater::CancelButton);
+    QVERIFY(m_updater->isClosed());
+    QVERIFY(!m_transfer->stillExecuting());
+    // The answer that arrives after closing is dropped: no file, no log, no state change.
+    QTest::qWait(600);
+    QVERIFY(!QFile::exists(path("qmsnew.txt")));
+    QVERIFY(m_updater->log().isEmpty());
+    QCOMPARE(m_updater->state(), UpdaterState::Ready);
 }
 
 void TestOlvaneUpdater::cancelInDownloadedSkip()

@@ -7,6 +7,13 @@
 
 namespace olvane {
 
+QString ServerSettings::locate(const QString &programDir, const QString &updaterFolder)
+{
+    const QString name = QString::fromUtf16(kFileName);
+    const QString beside = QDir(programDir).filePath(name);
+    return QFileInfo::exists(beside) ? beside : QDir(updaterFolder).filePath(name);
+}
+
 ServerSettings ServerSettings::load(const QString &iniPath)
 {
     ServerSettings s;

@@ -19,6 +19,8 @@ struct ServerSettings {
     QUrl base = QUrl(QString::fromUtf16(kDefaultBase));
     bool allowHttp = false;
 
+    // The settings file beside the program, else the one in the updater's folder.
+    static QString locate(const QString &programDir, const QString &updaterFolder);
     // Missing keys keep their defaults; a missing file gives the defaults.
     static ServerSettings load(const QString &iniPath);
 

@@ -107,11 +107,19 @@ void Updater::setState(UpdaterState state)
     emit buttonsChanged();
 }
 
-void Updater::requestClose()
+void Updater::shutdown()
 {
+    if (m_closed) {
+        return;
+    }
     m_closed = true;
     // A transfer still running has nobody left to report to.
     m_transfer->cancel();
+}
+
+void Updater::requestClose()
+{
+    shutdown();
     emit closeRequested();
 }
 

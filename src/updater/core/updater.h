@@ -50,6 +50,8 @@ public:
     void cancel();
     void download();
     void upgrade();
+    // The window is going away: drops any running transfer; later clicks do nothing.
+    void shutdown();
 
     // Downloads url into folder under the last segment of its path, replacing any earlier file
     // whole. done(false) at once, with nothing logged, while another transfer runs.

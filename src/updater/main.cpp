@@ -1,0 +1,37 @@
+#include "common/http_client.h"
+#include "updater/core/installer_launcher.h"
+#include "updater/core/internet_transfer.h"
+#include "updater/core/server_settings.h"
+#include "updater/core/updater.h"
+#include "updater/ui/message_box_prompter.h"
+#include "updater/ui/update_window.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("olvane"));
+
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString folder = olvane::resolveUpdaterFolder(programDir);
+    const olvane::ServerSettings settings =
+        olvane::ServerSettings::load(olvane::ServerSettings::locate(programDir, folder));
+    if (settings.fileUrl(QString::fromUtf16(olvane::Updater::kNewVersionFile)).isEmpty()) {
+        qWarning("olvane: the server address in olvane.ini is not used: give an https address, "
+                 "or set allowHttp=1 for a plain http one");
+    }
+
+    common::HttpClient http;
+    olvane::InternetTransfer transfer(&http);
+    transfer.setObjectName(QStringLiteral("Inet1"));
+    transfer.setAllowHttp(settings.allowHttp);
+    olvane::DetachedInstallerLauncher launcher;
+    olvane::ui::MessageBoxPrompter prompter;
+    olvane::Updater updater(folder, settings, &transfer, &launcher, &prompter);
+
+    olvane::ui::UpdateWindow window(&updater);
+    prompter.setParentWidget(&window);
+    window.show();
+    return app.exec();
+}
