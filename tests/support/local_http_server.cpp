@@ -96,7 +96,7 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &head)
     }
     out += "Connection: close\r\n\r\n";
     if (req.method != "HEAD") {
-        out += r.body;
+        out += r.dropAfter >= 0 ? r.body.left(r.dropAfter) : r.body;
     }
     auto send = [socket, out] {
         socket->write(out);

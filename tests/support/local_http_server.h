@@ -26,6 +26,9 @@ public:
         bool closeWithoutAnswer = false;
         // Keep the connection open and never answer.
         bool neverAnswer = false;
+        // >= 0: only this many body bytes go out before the connection closes (a transfer
+        // broken mid-body; the headers still announce the whole body).
+        qsizetype dropAfter = -1;
     };
     struct Request {
         QByteArray method;
