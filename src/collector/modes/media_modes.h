@@ -1,5 +1,9 @@
 #pragma once
 
+namespace common {
+class HttpClient;
+}
+
 namespace quillmoss::engine {
 class CollectionDriver;
 }
@@ -7,6 +11,7 @@ class CollectionDriver;
 namespace quillmoss::modes {
 
 // Registers the table-of-contents link grabbing, image collection and file download modes.
-void installMediaModes(engine::CollectionDriver &driver);
+// Downloads go through http, the program's one HTTP client; without one the driver gets its own.
+void installMediaModes(engine::CollectionDriver &driver, common::HttpClient *http = nullptr);
 
 } // namespace quillmoss::modes
