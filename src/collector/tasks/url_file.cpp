@@ -109,6 +109,13 @@ QStringList urlsFromSelection(QStringView selected)
     return urls;
 }
 
+QStringList nonEmptyLines(QStringView text)
+{
+    QStringList lines = splitLines(text);
+    lines.removeAll(QString());
+    return lines;
+}
+
 std::optional<QString> readUrlFile(const QString &path) { return common::readAnsiFile(path); }
 
 } // namespace quillmoss::tasks

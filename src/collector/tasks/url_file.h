@@ -36,6 +36,9 @@ QString taskUrlText(const QList<UrlEntry> &entries, bool allEntries);
 // The URLs of an editor selection: each line left-trimmed, kept when it passes isHttpUrl.
 QStringList urlsFromSelection(QStringView selected);
 
+// The batch dialog's file import: every non-empty line, untrimmed.
+QStringList nonEmptyLines(QStringView text);
+
 // The file's text decoded from GBK; nullopt when it cannot be read.
 std::optional<QString> readUrlFile(const QString &path);
 

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+#include <Qt>
+
+class QAbstractButton;
+class QLineEdit;
+class QListView;
+class QMenu;
+class QMimeData;
+
+namespace quillmoss::tasks {
+class UrlCommands;
+class UrlList;
+} // namespace quillmoss::tasks
+
+namespace quillmoss::shell {
+
+// Binds the list box List1 to the UrlList: click, right button (the URL menu), tooltips,
+// text drops, the current entry both ways, and SetListExtent. Attach to an existing view.
+class UrlListView final : public QObject {
+    Q_OBJECT
+public:
+    UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlCommands *commands, QMenu *urlMenu);
+
+    // The import button Cmdaddurl with its path box Text4.
+    void bindImport(QAbstractButton *cmdaddurl, QLineEdit *text4);
+
+    // Fits the horizontal scroll extent to the widest entry: (widest + 8) * 1.05 pixels in
+    // the list's font; 0 for an empty list.
+    void SetListExtent();
+    int extent() const { return m_extent; }
+
+    // A drop on the list: text only; copy with Ctrl held, move otherwise.
+    Qt::DropAction dropData(const QMimeData *data, Qt::KeyboardModifiers modifiers);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    int widestEntry() const;
+
+    QListView *m_list;
+    tasks::UrlList *m_urls;
+    tasks::UrlCommands *m_commands;
+    QMenu *m_menu;
+    int m_extent = 0;
+    bool m_syncing = false;
+    mutable QFont m_advanceFont;
+    mutable QList<int> m_advances; // advance of each UTF-16 unit in m_advanceFont, -1 unknown
+};
+
+} // namespace quillmoss::shell

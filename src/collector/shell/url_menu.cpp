@@ -1,0 +1,93 @@
+#include "collector/shell/url_menu.h"
+
+#include "collector/shell/frmurl.h"
+#include "collector/tasks/url_commands.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace quillmoss::shell {
+
+namespace {
+
+struct Item {
+    const char16_t *caption; // nullptr: separator
+    const char16_t *help;
+};
+
+// Captions and help texts of items 0..20, in menu order.
+const Item kItems[] = {
+    {u"打开(&O)", u"转到当前指定的网址"},
+    {u"修改(&E)...", u"修改当前选定网址"},
+    {nullptr, nullptr},
+    {u"添加(&G)...", u"手工输入添加一个网址"},
+    {u"从编辑区导入(&F)", u"将编辑区中选定的网址块导入到网址列表"},
+    {u"批量添加或从文件导入(&A)...", u"批量添加规则网址或从文件导入网址"},
+    {nullptr, nullptr},
+    {u"导出到编辑区(&T)", u"导出当前网址列表中的网址到编辑区"},
+    {u"导出到文件(&J)...", u"导出当前网址列表中的网址到一指定的文件"},
+    {nullptr, nullptr},
+    {u"全选(&T)", u"置所有网址为选中状态"},
+    {u"反选(&U)", u"置所有网址的选择状态为与原来相反"},
+    {u"全部取消(&F)", u"置所有网址为非选中状态"},
+    {nullptr, nullptr},
+    {u"删除(&K)", u"删除指定的网址"},
+    {u"全部删除(&D)", u"清空当前网址列表"},
+    {nullptr, nullptr},
+    {u"查找(&S)...", u"在网址列表中查找指定的记录"},
+    {u"获取其它浏览器浏览网址(&L)", u"获取系统中IE内核浏览器当前打开的网址到文章目录页输入框中"},
+    {nullptr, nullptr},
+    {u"自动清空以前网址(&C)", u"点击获取列表按钮后先清空网址列表中的网址"},
+};
+
+} // namespace
+
+UrlMenu::UrlMenu(tasks::UrlCommands *commands, QWidget *window)
+    : QObject(window), m_commands(commands), m_window(window), m_menu(new QMenu(QStringLiteral("网址(&N)"), window))
+{
+    m_menu->setObjectName(QStringLiteral("mnurl"));
+    for (int i = 0; i < int(std::size(kItems)); ++i) {
+        QAction *a = kItems[i].caption ? m_menu->addAction(QString::fromUtf16(kItems[i].caption))
+                                       : m_menu->addSeparator();
+        a->setObjectName(QStringLiteral("menuurl_%1").arg(i));
+        if (kItems[i].help) {
+            a->setStatusTip(QString::fromUtf16(kItems[i].help));
+        }
+        m_actions.append(a);
+    }
+    m_actions[4]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+    m_actions[14]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_K));
+    m_actions[18]->setShortcut(QKeySequence(Qt::Key_F4));
+    m_actions[20]->setCheckable(true);
+    m_actions[20]->setChecked(true);
+
+    using C = tasks::UrlCommands;
+    const std::pair<int, void (C::*)()> plain[] = {
+        {0, &C::open},         {1, &C::edit},          {3, &C::add},         {4, &C::importFromEditor},
+        {7, &C::exportToEditor}, {8, &C::exportToFile}, {10, &C::checkAll},   {11, &C::invertChecks},
+        {12, &C::uncheckAll},  {14, &C::removeChecked}, {15, &C::removeAll}, {17, &C::find},
+    };
+    for (const auto &[item, fn] : plain) {
+        connect(m_actions[item], &QAction::triggered, m_commands, fn);
+    }
+    connect(m_actions[5], &QAction::triggered, this, &UrlMenu::showBatchDialog);
+    connect(m_actions[18], &QAction::triggered, m_commands, [this] { m_commands->collectBrowserAddresses(); });
+    connect(m_actions[20], &QAction::toggled, this, &UrlMenu::autoClearChanged);
+}
+
+UrlMenu::~UrlMenu() = default;
+
+bool UrlMenu::autoClear() const { return m_actions[20]->isChecked(); }
+
+void UrlMenu::showBatchDialog()
+{
+    if (!m_dialog) {
+        m_dialog = new Frmurl(m_commands, m_window);
+        m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_dialog->show();
+    m_dialog->raise();
+    m_dialog->activateWindow();
+}
+
+} // namespace quillmoss::shell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+namespace quillmoss::tasks {
+class UrlCommands;
+}
+
+namespace quillmoss::shell {
+
+class Frmurl;
+
+// The URL menu "网址(&N)" (mnurl, items menuurl_0 .. menuurl_20). The same QMenu serves as
+// the list's context menu. Item 20's check mark is the auto-clear flag of link grabbing:
+// the window's settings read autoClear().
+class UrlMenu final : public QObject {
+    Q_OBJECT
+public:
+    UrlMenu(tasks::UrlCommands *commands, QWidget *window);
+    ~UrlMenu() override;
+
+    QMenu *menu() const { return m_menu; }
+    QAction *action(int item) const { return m_actions.value(item); }
+    bool autoClear() const;
+
+    // Item 5: the batch dialog, modeless and owned by the window; one at a time.
+    void showBatchDialog();
+    Frmurl *batchDialog() const { return m_dialog; }
+
+Q_SIGNALS:
+    void autoClearChanged(bool on);
+
+private:
+    tasks::UrlCommands *m_commands;
+    QWidget *m_window;
+    QMenu *m_menu;
+    QList<QAction *> m_actions;
+    QPointer<Frmurl> m_dialog;
+};
+
+} // namespace quillmoss::shell
