@@ -232,6 +232,21 @@ private Q_SLOTS:
         QCOMPARE(r.urls.count(), 3);
     }
 
+    void openPastTheLimitKeepsWhatFits()
+    {
+        Rig r;
+        r.writeTaskFile("big|http://b/\r\n");
+        QByteArray urls;
+        for (int i = 0; i < UrlList::MaxEntries + 3; ++i) {
+            urls += "0|http://b/" + QByteArray::number(i) + "\r\n";
+        }
+        QVERIFY(common::writeFileAtomic(r.path("big.ini"), urls));
+        r.cmd.load();
+        r.cmd.openTask("big");
+        QCOMPARE(r.urls.count(), UrlList::MaxEntries);
+        QCOMPARE(r.prompter.messages.last(), UrlList::fullMessage());
+    }
+
     void placeholderOpensNothing()
     {
         Rig r;
