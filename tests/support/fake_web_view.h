@@ -30,7 +30,13 @@ public:
     void setSilent(bool on) override { m_silent = on; }
     bool isSilent() const override { return m_silent; }
     void capture(const common::CaptureSpec &spec, CaptureDone done) override;
-    void runScript(const QString &statement) override { scripts.append(statement); }
+    void runScript(const QString &statement) override
+    {
+        scripts.append(statement);
+        if (onScript) {
+            onScript(statement);
+        }
+    }
     void back() override {}
     void forward() override {}
     void stop() override {}
@@ -38,6 +44,8 @@ public:
 
     QStringList navigations;
     QStringList scripts;
+    // Called for every script run, after it is recorded (a test can act on a click).
+    std::function<void(const QString &)> onScript;
     QList<common::CaptureSpec> captures;
 
 private:

@@ -1,0 +1,71 @@
+#include "extractor/core/file_naming.h"
+
+#include "common/ansi_file.h"
+#include "common/clock.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cmath>
+
+namespace tendril::core {
+
+QString fallbackFileName(common::Clock &clock, common::RandomSource &random)
+{
+    random.seedFromClock();
+    const long long n = std::llrint(1000.0 + 8999.0 * random.next());
+    const QDate d = clock.now().date();
+    return QStringLiteral("%1-%2-%3-%4").arg(d.year()).arg(d.month()).arg(d.day()).arg(n);
+}
+
+QString fitFileName(const QString &name, const QString &suffix)
+{
+    constexpr qsizetype kMaxBytes = 255;
+    QString n = name;
+    while (!n.isEmpty() && (n + suffix).toUtf8().size() > kMaxBytes) {
+        n.chop(n.size() >= 2 && n.at(n.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    return n;
+}
+
+std::optional<QString> ensureSaveFolder(const QString &folder)
+{
+    if (folder.trimmed().isEmpty()) {
+        return std::nullopt;
+    }
+    QString f = folder;
+    f.replace(QChar(u'\\'), QChar(u'/'));
+    const QFileInfo info(f);
+    if (!info.isDir()) {
+        if (info.exists() || !QDir().mkdir(f)) {
+            return std::nullopt;
+        }
+    }
+    if (!f.endsWith(QChar(u'/'))) {
+        f += QChar(u'/');
+    }
+    return f;
+}
+
+QStringList readFavorites(const QString &folder)
+{
+    QString dir = folder;
+    if (!dir.isEmpty() && !dir.endsWith(QChar(u'/'))) {
+        dir += QChar(u'/');
+    }
+    const auto text = common::readAnsiFile(dir + QStringLiteral("favorites.ini"));
+    QStringList out;
+    if (!text) {
+        return out;
+    }
+    QString t = *text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (const QString &line : t.split(QChar(u'\n'))) {
+        if (!line.trimmed().isEmpty()) {
+            out.append(line);
+        }
+    }
+    return out;
+}
+
+} // namespace tendril::core

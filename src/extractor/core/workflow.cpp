@@ -1,0 +1,292 @@
+#include "extractor/core/workflow.h"
+
+#include "common/ansi_file.h"
+#include "common/http_client.h"
+#include "common/prompter.h"
+#include "common/text_tools.h"
+#include "common/web_view.h"
+#include "extractor/core/file_naming.h"
+#include "extractor/core/links.h"
+#include "extractor/core/page_source.h"
+#include "extractor/core/window_port.h"
+
+#include <QFileInfo>
+#include <QTimer>
+#include <QUrl>
+
+namespace tendril::core {
+
+namespace {
+
+const QString kAboutBlank = QStringLiteral("about:blank");
+
+QString withSlash(QString folder)
+{
+    if (!folder.isEmpty() && !folder.endsWith(QChar(u'/'))) {
+        folder += QChar(u'/');
+    }
+    return folder;
+}
+
+} // namespace
+
+Workflow::Workflow(const Services &services, QObject *parent)
+    : QObject(parent), m_s(services), m_extraction(services.view, services.window, &m_state, this)
+{
+    common::WebView *v = m_s.view;
+    connect(v, &common::WebView::documentComplete, this, &Workflow::onDocumentComplete);
+    connect(v, &common::WebView::navigateComplete, this, &Workflow::onNavigateComplete);
+    connect(v, &common::WebView::downloadBegin, this, &Workflow::onDownloadBegin);
+    connect(v, &common::WebView::downloadComplete, this, &Workflow::onDownloadComplete);
+    connect(v, &common::WebView::statusTextChanged, this, [this](const QString &t) { m_s.window->setStatusText(t); });
+    connect(v, &common::WebView::newWindowRequested, this, [this](const QString &href) {
+        if (!href.isEmpty()) {
+            m_s.view->navigate(href);
+        }
+    });
+    connect(v, &common::WebView::windowCloseRequested, this, [this] { m_s.view->navigate(kAboutBlank); });
+    connect(&m_extraction, &Extraction::finished, this, &Workflow::afterExtraction);
+}
+
+QString Workflow::notFoundMessage()
+{
+    return QStringLiteral("   可能你没有设置当前页的下页链接名称或者设置不对，或者是网页已经提取结束了，请检查!    ");
+}
+
+QString Workflow::tempFilePath() const { return withSlash(m_s.programFolder) + QStringLiteral("temp.htm"); }
+
+void Workflow::resetWalk()
+{
+    m_visited.clear();
+    m_pageOfPath.clear();
+    m_fallbackOfPage.clear();
+}
+
+void Workflow::openAddress(const QString &url)
+{
+    resetWalk();
+    m_targetUrl = url;
+    OpenPage(url);
+}
+
+void Workflow::navigateDirect(const QString &url)
+{
+    resetWalk();
+    m_state.pageTitle.clear();
+    m_s.view->navigate(url);
+}
+
+void Workflow::OpenPage(const QString &url)
+{
+    // The fast engine's request keeps the window live while it waits; a click that arrives
+    // meanwhile must not start a second, nested fetch.
+    if (m_fetching) {
+        return;
+    }
+    m_state.candidateLog.clear();
+    m_state.pageTitle.clear();
+    m_visited.insert(pageKey(url));
+    if (m_s.window->options().standardEngine) {
+        m_s.view->navigate(url);
+        return;
+    }
+    const QString text = FetchSource(url);
+    const QString path = tempFilePath();
+    // Written as UTF-8 with a byte order mark: the mark outranks any charset the page
+    // declares, so the browser reads back exactly the text that was decoded.
+    if (!common::writeFileAtomic(path, QByteArray("\xEF\xBB\xBF") + text.toUtf8())) {
+        m_s.prompter->info(QStringLiteral("无法写入临时网页文件：") + path);
+        return;
+    }
+    m_s.view->navigate(QUrl::fromLocalFile(path).toString());
+}
+
+void Workflow::SplitBasePath(const QString &url) { m_baseSegments = core::SplitBasePath(url); }
+
+QString Workflow::ResolveLink(const QString &href) const { return core::ResolveLink(href, m_baseSegments); }
+
+QString Workflow::FetchSource(const QString &url)
+{
+    SplitBasePath(url);
+    m_fetching = true;
+    const FetchOutcome out = fetchPageSource(*m_s.http, url);
+    m_fetching = false;
+    if (!out.ok) {
+        m_s.prompter->info(QStringLiteral("获取网页源码请求失败！\r\n") + out.error, QStringLiteral("tendril"),
+                           common::Prompter::Icon::NoIcon);
+        return {};
+    }
+    return out.text;
+}
+
+void Workflow::extract() { m_extraction.start(); }
+
+QString Workflow::currentPageKey() const
+{
+    if (m_s.window->options().standardEngine) {
+        return pageKey(m_s.view->location());
+    }
+    return pageKey(m_targetUrl);
+}
+
+QString Workflow::saveName()
+{
+    const QString title = m_state.pageTitle;
+    if (!common::trimmed(title).isEmpty()) {
+        return title;
+    }
+    // A page without a title still gets a file of its own, the same one on a second save.
+    const QString page = currentPageKey();
+    auto it = m_fallbackOfPage.constFind(page);
+    if (it != m_fallbackOfPage.constEnd()) {
+        return *it;
+    }
+    const QString name = fallbackFileName(*m_s.clock, *m_s.random);
+    m_fallbackOfPage.insert(page, name);
+    return name;
+}
+
+QString Workflow::save()
+{
+    const QString folder = withSlash(m_s.window->options().saveFolder);
+    if (folder.isEmpty()) {
+        return {};
+    }
+    const QString page = currentPageKey();
+    const QString suffix = QStringLiteral(".txt");
+    const QString base = fitFileName(saveName(), suffix);
+    QString path = folder + base + suffix;
+    // A file of this walk that holds another page is kept; this page gets the next number.
+    for (int n = 2; m_pageOfPath.contains(path) && m_pageOfPath.value(path) != page; ++n) {
+        const QString numbered = QStringLiteral("(%1)").arg(n) + suffix;
+        path = folder + fitFileName(base, numbered) + numbered;
+    }
+    if (!common::writeAnsiFile(path, m_s.window->text() + common::kCrLf.toString())) {
+        return {};
+    }
+    m_pageOfPath.insert(path, page);
+    Q_EMIT saved(path);
+    return path;
+}
+
+void Workflow::endWalk()
+{
+    m_s.prompter->info(notFoundMessage());
+    m_s.window->focusNextName();
+    Q_EMIT walkEnded();
+}
+
+void Workflow::nextPage()
+{
+    common::CaptureSpec spec;
+    spec.bodyText = false;
+    spec.links = true;
+    m_s.view->capture(spec, [this](const common::PageSnapshot &snap) {
+        const qsizetype i = findNextLink(snap.links, m_s.window->options().nextName);
+        if (i < 0) {
+            endWalk();
+            return;
+        }
+        followLink(i, snap.links.at(i).href);
+    });
+}
+
+void Workflow::followLink(qsizetype index, const QString &href)
+{
+    const Options o = m_s.window->options();
+    QString next = href;
+    if (!o.standardEngine && !next.startsWith(QStringLiteral("http://"))) {
+        next = ResolveLink(unresolveLocalCopyLink(next, m_s.programFolder));
+    }
+    // A link back to a page already read would make a silent walk go round for ever.
+    if (o.silentMode && m_visited.contains(pageKey(next))) {
+        endWalk();
+        return;
+    }
+    m_targetUrl = next;
+    if (o.standardEngine) {
+        m_visited.insert(pageKey(next));
+        m_s.view->runScript(
+            QStringLiteral("(function(){var a=document.links[%1];if(a){a.focus();a.click();}})();").arg(index));
+        return;
+    }
+    OpenPage(m_targetUrl);
+}
+
+void Workflow::afterExtraction()
+{
+    Q_EMIT extracted();
+    if (m_s.window->options().silentMode) {
+        save();
+    } else if (m_s.prompter->confirm(QStringLiteral("本页分析提取完毕，要保存提取结果吗？     "))) {
+        save();
+    }
+    if (m_s.window->options().silentMode) {
+        nextPage();
+    } else if (m_s.prompter->confirm(QStringLiteral("提取结果保存完毕，要继续分析下页吗？     "))) {
+        nextPage();
+    }
+}
+
+void Workflow::onDocumentComplete(bool topLevel, const QString &url)
+{
+    Q_UNUSED(url);
+    if (!topLevel) {
+        return;
+    }
+    if (m_s.window->options().standardEngine) {
+        const QString here = m_s.view->location();
+        if (here != kAboutBlank && !here.isEmpty()) {
+            m_visited.insert(pageKey(here));
+        }
+    }
+    common::CaptureSpec spec;
+    spec.bodyText = true;
+    m_s.view->capture(spec, [this](const common::PageSnapshot &snap) {
+        if (!snap.valid || !snap.hasBody || common::trimmed(snap.bodyText).isEmpty()) {
+            m_s.window->setCaption(defaultCaption());
+            return;
+        }
+        if (m_s.window->options().silentMode) {
+            extract();
+            return;
+        }
+        // Asked from the event loop rather than inside the view's callback.
+        QTimer::singleShot(0, this, [this] {
+            if (m_s.prompter->confirm(QStringLiteral("网页加载完毕，要分析本页吗？     "))) {
+                extract();
+            }
+        });
+    });
+}
+
+void Workflow::onNavigateComplete(bool topLevel, const QString &url)
+{
+    Q_UNUSED(topLevel);
+    Q_UNUSED(url);
+    // Pages get no dialogs and open no windows, whatever the options say.
+    static const char *const kStatements[] = {"function showModalDialog(){return;}", "window.alert=null;",
+                                              "window.confirm=null;", "window.showModaldialog=null;",
+                                              "window.open=null;"};
+    for (const char *s : kStatements) {
+        m_s.view->runScript(QString::fromLatin1(s));
+    }
+}
+
+void Workflow::onDownloadBegin()
+{
+    if (m_s.window->options().blockPopups) {
+        m_s.view->setSilent(true);
+    }
+}
+
+void Workflow::onDownloadComplete()
+{
+    const Options o = m_s.window->options();
+    if (o.blockPopups) {
+        m_s.view->setSilent(true);
+    }
+    m_s.window->setAddress(o.standardEngine ? m_s.view->location() : m_targetUrl);
+}
+
+} // namespace tendril::core

@@ -1,0 +1,446 @@
+#include "extractor/core/file_naming.h"
+#include "extractor/core/links.h"
+#include "extractor/core/window_port.h"
+#include "extractor/core/workflow.h"
+
+#include "common/ansi_file.h"
+#include "common/text_tools.h"
+#include "common/http_client.h"
+#include "fake_web_view.h"
+#include "local_http_server.h"
+#include "test_doubles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace tendril::core;
+using common::ElementInfo;
+using common::LinkInfo;
+using common::PageSnapshot;
+using Answer = common::Prompter::Answer;
+
+namespace {
+
+class MemoryWindow final : public WindowPort {
+public:
+    Options options() const override { return opts; }
+    QString text() const override { return m_text; }
+    void setText(const QString &t) override { m_text = t; }
+    void setCaption(const QString &c) override { captions.append(c); }
+    void setAddress(const QString &a) override { address = a; }
+    void setStatusText(const QString &t) override { status = t; }
+    void focusNextName() override { ++nextFocus; }
+
+    Options opts;
+    QString m_text;
+    QStringList captions;
+    QString address;
+    QString status;
+    int nextFocus = 0;
+};
+
+QString chapterText(int n)
+{
+    return QString::fromUtf8("第%1章的正文，主角走进了山林，天色渐渐暗了下来。").arg(n).repeated(8);
+}
+
+// A chapter page as the browser would capture it: a navigation column full of links, the
+// chapter itself, and a comment box.
+PageSnapshot chapterPage(const QString &title, const QString &content, const QString &nextHref)
+{
+    PageSnapshot s;
+    s.valid = true;
+    s.hasBody = true;
+    s.title = title;
+    const QString nav = QString::fromUtf8("首页 书架 排行 分类 完本 全部小说 我的书架 阅读记录 作者专区 充值中心，。");
+    const QString comments = QString::fromUtf8("网友评论：写得好，期待更新。") + QString::fromUtf8("顶").repeated(40);
+    s.blocks = {ElementInfo{"DIV", nav + comments + content, "<div>" + QString("<a href=x>n</a>").repeated(10) + "</div>"},
+                ElementInfo{"DIV", nav, QString("<a href=x>n</a>").repeated(10)},
+                ElementInfo{"DIV", content, QString("<p>x</p>").repeated(12)},
+                ElementInfo{"TD", comments, QString("<i>x</i>").repeated(30)}};
+    s.bodyText = nav + "\r\n" + content + "\r\n" + comments;
+    s.links = {LinkInfo{"http://t/index.html", QString::fromUtf8("目录"), QString::fromUtf8("目录")}};
+    if (!nextHref.isEmpty()) {
+        s.links.append(LinkInfo{nextHref, QString::fromUtf8("下一页"), QString::fromUtf8("下一页")});
+    }
+    return s;
+}
+
+} // namespace
+
+class TstTendrilWorkflow : public QObject {
+    Q_OBJECT
+
+    struct Rig {
+        FakeWebView view;
+        MemoryWindow window;
+        ScriptedPrompter prompter;
+        common::HttpClient http;
+        FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
+        FixedRandom random{{0.5}};
+        QTemporaryDir dir;
+        QHash<QString, PageSnapshot> pages;
+        std::unique_ptr<Workflow> flow;
+
+        Rig()
+        {
+            window.opts.saveFolder = dir.path() + "/";
+            view.setPages([this](const QString &url, const common::CaptureSpec &) {
+                return pages.value(url.startsWith("file:") ? localPage(url) : url);
+            });
+            // A click on document.links[i] follows that link, as a browser would.
+            view.onScript = [this](const QString &s) {
+                static const QRegularExpression click("document\\.links\\[(\\d+)\\]");
+                const auto m = click.match(s);
+                if (!m.hasMatch()) {
+                    return;
+                }
+                const PageSnapshot here = pages.value(view.location());
+                const int i = m.captured(1).toInt();
+                if (i < here.links.size()) {
+                    const QString href = here.links.at(i).href;
+                    QTimer::singleShot(0, &view, [this, href] { view.navigate(href); });
+                }
+            };
+            Workflow::Services s;
+            s.view = &view;
+            s.window = &window;
+            s.prompter = &prompter;
+            s.http = &http;
+            s.clock = &clock;
+            s.random = &random;
+            s.programFolder = dir.path();
+            flow = std::make_unique<Workflow>(s, nullptr);
+        }
+        // The fast engine shows a local copy; find which page it holds by its marker.
+        QString localPage(const QString &) const
+        {
+            QFile f(flow->tempFilePath());
+            if (!f.open(QIODevice::ReadOnly)) {
+                return {};
+            }
+            const QString html = QString::fromUtf8(f.readAll());
+            static const QRegularExpression mark("<!--page:(\\S+)-->");
+            return mark.match(html).captured(1);
+        }
+        QStringList savedFiles() const { return QDir(dir.path()).entryList({"*.txt"}, QDir::Files, QDir::Name); }
+        QString saved(const QString &name) const { return common::readAnsiFile(dir.path() + "/" + name).value_or("?"); }
+    };
+
+private Q_SLOTS:
+    void silentWalkSavesEveryChapter()
+    {
+        Rig r;
+        r.window.opts.silentMode = true;
+        r.pages["http://t/1.html"] = chapterPage(QString::fromUtf8("第一章 山林_某某小说网"), chapterText(1), "http://t/2.html");
+        r.pages["http://t/2.html"] = chapterPage(QString::fromUtf8("第二章 夜色_某某小说网"), chapterText(2), "http://t/3.html");
+        r.pages["http://t/3.html"] = chapterPage(QString::fromUtf8("第三章 归来-首页"), chapterText(3), QString());
+        QSignalSpy ended(r.flow.get(), &Workflow::walkEnded);
+        r.flow->openAddress("http://t/1.html");
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+        QCOMPARE(r.view.navigations, QStringList({"http://t/1.html", "http://t/2.html", "http://t/3.html"}));
+        QCOMPARE(r.savedFiles(), QStringList({QString::fromUtf8("第一章 山林.txt"), QString::fromUtf8("第三章 归来.txt"),
+                                              QString::fromUtf8("第二章 夜色.txt")}));
+        const QString first = r.saved(QString::fromUtf8("第一章 山林.txt"));
+        QCOMPARE(first, QString::fromUtf8("第一章 山林\r\n\r\n") + chapterText(1) + "\r\n\r\n");
+        QVERIFY(!first.contains(QString::fromUtf8("排行")));
+        // No question in silent mode; only the end of the walk is reported.
+        QCOMPARE(r.prompter.messages, QStringList({Workflow::notFoundMessage()}));
+        QCOMPARE(r.window.nextFocus, 1);
+        QVERIFY(r.window.captions.contains(QString::fromUtf8("第一章 山林_某某小说网 - 正在处理中 25%")));
+        QCOMPARE(r.window.captions.last(), QString::fromUtf8("第三章 归来 - 提取结束"));
+        QCOMPARE(r.flow->state().pageTitle, QString::fromUtf8("第三章 归来"));
+        QVERIFY(r.flow->state().candidateLog.contains(QString(60, '-')));
+    }
+
+    void silentWalkStopsAtAPageAlreadyRead()
+    {
+        Rig r;
+        r.window.opts.silentMode = true;
+        r.pages["http://t/1.html"] = chapterPage("A", chapterText(1), "http://t/2.html");
+        r.pages["http://t/2.html"] = chapterPage("B", chapterText(2), "http://t/1.html#top");
+        QSignalSpy ended(r.flow.get(), &Workflow::walkEnded);
+        r.flow->openAddress("http://t/1.html");
+        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+        QTest::qWait(50);
+        QCOMPARE(r.view.navigations.size(), 2);
+        QCOMPARE(r.savedFiles(), QStringList({"A.txt", "B.txt"}));
+        QCOMPARE(r.prompter.messages, QStringList({Workflow::notFoundMessage()}));
+    }
+
+    void answerModeAsksAtEveryStep()
+    {
+        Rig r;
+        r.pages["http://t/1.html"] = chapterPage("A", chapterText(1), "http://t/2.html");
+        r.pages["http://t/2.html"] = chapterPage("B", chapterText(2), QString());
+        // Page 1: analyse yes, save no, next yes. Page 2: analyse yes, save yes, next no.
+        r.prompter.answers = {Answer::Yes, Answer::Cancel, Answer::Yes, Answer::Yes, Answer::Yes, Answer::No};
+        r.flow->openAddress("http://t/1.html");
+        QTRY_COMPARE_WITH_TIMEOUT(r.prompter.messages.size(), 6, 5000);
+        const QString q0 = QString::fromUtf8("网页加载完毕，要分析本页吗？     ");
+        const QString q1 = QString::fromUtf8("本页分析提取完毕，要保存提取结果吗？     ");
+        const QString q2 = QString::fromUtf8("提取结果保存完毕，要继续分析下页吗？     ");
+        QCOMPARE(r.prompter.messages, QStringList({q0, q1, q2, q0, q1, q2}));
+        QCOMPARE(r.savedFiles(), QStringList({"B.txt"}));
+        QCOMPARE(r.view.navigations.size(), 2);
+    }
+
+    void customConditionCutsBetweenKeywords()
+    {
+        Rig r;
+        r.window.opts.customCondition = true;
+        r.window.opts.startKeyword = QString::fromUtf8("第2章的正文");
+        r.window.opts.endKeyword = QString::fromUtf8("天色");
+        r.pages["http://t/2.html"] = chapterPage("B", chapterText(2), QString());
+        r.view.navigate("http://t/2.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        r.flow->extract();
+        QTRY_COMPARE(r.window.captions.value(r.window.captions.size() - 1), QString("B - 提取结束"));
+        QCOMPARE(r.window.text(), QString::fromUtf8("B\r\n，主角走进了山林，").repeated(1) + QString::fromUtf8("，主角走进了山林，").repeated(7));
+        QVERIFY(r.view.captures.last().blocks == false);
+        // Without the end keyword the density scoring runs.
+        r.window.opts.endKeyword.clear();
+        r.flow->extract();
+        QTRY_VERIFY(r.view.captures.last().blocks);
+        QTRY_COMPARE(r.window.text(), "B\r\n\r\n" + chapterText(2) + "\r\n");
+    }
+
+    void extractionRestoresSilentFlagAndReflows()
+    {
+        Rig r;
+        r.window.opts.reflow = true;
+        r.pages["http://t/1.html"] = chapterPage("A", chapterText(1), QString());
+        r.view.navigate("http://t/1.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        r.view.setSilent(true);
+        r.flow->extract();
+        QTRY_VERIFY(!r.flow->isExtracting());
+        QVERIFY(r.view.isSilent());
+        QCOMPARE(r.window.text(), common::dlcp(common::DelSpace("A\r\n\r\n" + chapterText(1) + "\r\n"), QChar(0xA8)));
+    }
+
+    void emptyPageShowsDefaultCaption()
+    {
+        Rig r;
+        r.window.opts.silentMode = true;
+        PageSnapshot blank;
+        blank.valid = true;
+        blank.hasBody = true;
+        blank.bodyText = "  \u3000 ";
+        r.pages["about:blank"] = blank;
+        r.view.navigate("about:blank");
+        QTRY_COMPARE(r.window.captions, QStringList({defaultCaption()}));
+        QVERIFY(r.prompter.messages.isEmpty());
+    }
+
+    void savingNamesAndKeepsChapters()
+    {
+        Rig r;
+        r.pages["http://t/1.html"] = chapterPage(QString::fromUtf8("同名"), chapterText(1), QString());
+        r.pages["http://t/2.html"] = chapterPage(QString::fromUtf8("同名"), chapterText(2), QString());
+        r.pages["http://t/3.html"] = chapterPage("", chapterText(3), QString());
+        QFile old(r.dir.path() + QString::fromUtf8("/同名.txt"));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("from an earlier run");
+        old.close();
+        r.flow->openAddress("http://t/1.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        auto extractAndSave = [&](const QString &text) -> QString {
+            r.flow->extract();
+            if (!QTest::qWaitFor([&] { return !r.flow->isExtracting(); })) {
+                return "timed out";
+            }
+            r.window.setText(text); // the user may edit before saving
+            return r.flow->save();
+        };
+        const QString p1 = extractAndSave("one");
+        QCOMPARE(QFileInfo(p1).fileName(), QString::fromUtf8("同名.txt")); // replaces the earlier run's file
+        QCOMPARE(extractAndSave("one again"), p1);                     // the same page replaces its file
+        QCOMPARE(r.saved(QString::fromUtf8("同名.txt")), QString("one again\r\n"));
+        r.view.navigate("http://t/2.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        const QString p2 = extractAndSave("two");
+        QCOMPARE(QFileInfo(p2).fileName(), QString::fromUtf8("同名(2).txt"));
+        QCOMPARE(r.saved(QString::fromUtf8("同名.txt")), QString("one again\r\n"));
+        r.view.navigate("http://t/3.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        const QString p3 = extractAndSave("three");
+        QCOMPARE(QFileInfo(p3).fileName(), QString("2026-12-12-5500.txt"));
+        QCOMPARE(extractAndSave("three again"), p3);
+        // A folder that does not exist: nothing is written.
+        r.window.opts.saveFolder = r.dir.path() + "/missing/";
+        QCOMPARE(r.flow->save(), QString());
+        QVERIFY(!QFileInfo::exists(r.dir.path() + "/missing"));
+    }
+
+    void nextPageFindsLinkOrEnds()
+    {
+        Rig r;
+        PageSnapshot p = chapterPage("A", chapterText(1), QString());
+        p.links.append(LinkInfo{"http://t/2.html", "", QString::fromUtf8("<img src=\"下一页.png\">")});
+        r.pages["http://t/1.html"] = p;
+        r.view.navigate("http://t/1.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        r.prompter.answers = {Answer::No};
+        r.flow->nextPage();
+        QTRY_COMPARE(r.view.navigations.size(), 2);
+        QCOMPARE(r.view.scripts.last(), QString("(function(){var a=document.links[1];if(a){a.focus();a.click();}})();"));
+        QCOMPARE(r.flow->targetUrl(), QString("http://t/2.html"));
+        // An empty next-page name matches nothing.
+        r.window.opts.nextName.clear();
+        r.flow->nextPage();
+        QCOMPARE(r.prompter.messages.last(), Workflow::notFoundMessage());
+        QCOMPARE(r.prompter.titles.last(), QString::fromUtf8("提示"));
+        QCOMPARE(r.window.nextFocus, 1);
+    }
+
+    void browserEvents()
+    {
+        Rig r;
+        r.view.setAutoComplete(false);
+        r.window.opts.blockPopups = false;
+        Q_EMIT r.view.downloadBegin();
+        QVERIFY(!r.view.isSilent());
+        r.window.opts.blockPopups = true;
+        Q_EMIT r.view.downloadBegin();
+        QVERIFY(r.view.isSilent());
+        r.view.setLocation("http://t/here.html");
+        Q_EMIT r.view.downloadComplete();
+        QCOMPARE(r.window.address, QString("http://t/here.html"));
+        Q_EMIT r.view.navigateComplete(false, "http://t/frame.html");
+        QCOMPARE(r.view.scripts, QStringList({"function showModalDialog(){return;}", "window.alert=null;",
+                                              "window.confirm=null;", "window.showModaldialog=null;",
+                                              "window.open=null;"}));
+        Q_EMIT r.view.newWindowRequested("http://t/popup.html");
+        Q_EMIT r.view.newWindowRequested("");
+        Q_EMIT r.view.windowCloseRequested();
+        QCOMPARE(r.view.navigations, QStringList({"http://t/popup.html", "about:blank"}));
+        Q_EMIT r.view.statusTextChanged("http://t/link");
+        QCOMPARE(r.window.status, QString("http://t/link"));
+    }
+
+    void fastEngineWalk()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        auto page = [&](int n, const QString &next) {
+            QString html = QString("<!--page:%1--><html><head><title>%2</title></head><body>")
+                               .arg(server.url(QString("/b/%1.html").arg(n)), QString::fromUtf8("第%1章").arg(n));
+            html += chapterText(n) + " &amp; &lt;x&gt;";
+            if (!next.isEmpty()) {
+                html += QString::fromUtf8("<a href=\"%1\">下一页</a>").arg(next);
+            }
+            return html + "</body></html>";
+        };
+        // A UTF-8 page declared by its meta, and a GBK one that declares nothing.
+        server.page("/b/1.html", ("<meta charset=\"utf-8\">" + page(1, "2.html")).toUtf8(), "text/html");
+        server.page("/b/2.html", QStringEncoder("GB18030").encode(page(2, "HTTP://elsewhere/x")), "text/html");
+        Rig r;
+        r.window.opts.standardEngine = false;
+        r.window.opts.silentMode = true;
+        const QString p1 = server.url("/b/1.html");
+        const QString p2 = server.url("/b/2.html");
+        // The fake browser captures what is in the local copy; its links resolve against the
+        // copy's folder, as a browser's would.
+        r.view.setPages([&](const QString &url, const common::CaptureSpec &) {
+            PageSnapshot s;
+            if (!url.startsWith("file:")) {
+                return s;
+            }
+            const QString key = r.localPage(url);
+            if (key.isEmpty()) { // the empty copy of a failed fetch
+                s.valid = s.hasBody = true;
+                return s;
+            }
+            s = chapterPage(key == p1 ? QString::fromUtf8("第1章") : QString::fromUtf8("第2章"),
+                            key == p1 ? chapterText(1) : chapterText(2), QString());
+            if (key == p1) {
+                s.links.append(LinkInfo{QUrl::fromLocalFile(r.dir.path() + "/").resolved(QUrl("2.html")).toString(),
+                                        QString::fromUtf8("下一页"), QString::fromUtf8("下一页")});
+            } else if (key == p2) {
+                s.links.append(LinkInfo{"HTTP://127.0.0.1:1/none", QString::fromUtf8("下一页"), QString::fromUtf8("下一页")});
+            }
+            return s;
+        });
+        r.flow->openAddress(p1);
+        QCOMPARE(r.flow->baseSegments(), QStringList({server.url(""), "b"}));
+        const QByteArray copy1 = [&] {
+            QFile f(r.flow->tempFilePath());
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(copy1.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(QString::fromUtf8(copy1).contains(chapterText(1) + " & <x>"));
+        QCOMPARE(r.view.navigations.first(), QUrl::fromLocalFile(r.flow->tempFilePath()).toString());
+        // Page 1 -> 2 through the relative link; page 2's upper-case HTTP:// address is taken
+        // as it is and fails to fetch, which shows the request failure and an empty page.
+        QTRY_COMPARE_WITH_TIMEOUT(r.prompter.messages.size(), 1, 15000);
+        QVERIFY2(r.prompter.messages.first().startsWith(QString::fromUtf8("获取网页源码请求失败！\r\n")),
+                 qPrintable(r.prompter.messages.first()));
+        QCOMPARE(r.prompter.titles.first(), QString("tendril"));
+        QCOMPARE(server.hits("/b/2.html"), 1);
+        QCOMPARE(r.flow->targetUrl(), QString("HTTP://127.0.0.1:1/none"));
+        QCOMPARE(r.savedFiles(), QStringList({QString::fromUtf8("第1章.txt"), QString::fromUtf8("第2章.txt")}));
+        QCOMPARE(r.view.navigations.size(), 3);
+        QFile f(r.flow->tempFilePath());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF"));
+        Q_EMIT r.view.downloadComplete();
+        QCOMPARE(r.window.address, QString("HTTP://127.0.0.1:1/none"));
+    }
+
+    void fastEngineDecodesGbkPage()
+    {
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        const QString html = QString::fromUtf8("<html><title>第五章</title><body>中文正文，完。</body></html>");
+        server.page("/gbk.html", QStringEncoder("GB18030").encode(html), "text/html; charset=gb2312");
+        server.page("/utf8.html", html.toUtf8(), "text/html; charset=UTF-8");
+        Rig r;
+        QCOMPARE(r.flow->FetchSource(server.url("/gbk.html")), html);
+        QCOMPARE(r.flow->FetchSource(server.url("/utf8.html")), html);
+        QVERIFY(r.prompter.messages.isEmpty());
+    }
+
+    void saveFolderBox()
+    {
+        QTemporaryDir dir;
+        QCOMPARE(ensureSaveFolder(dir.path() + "/new"), dir.path() + "/new/");
+        QVERIFY(QFileInfo(dir.path() + "/new").isDir());
+        QCOMPARE(ensureSaveFolder(dir.path() + "/new/"), dir.path() + "/new/");
+        QVERIFY(!ensureSaveFolder(dir.path() + "/a/b/c"));
+        QVERIFY(!ensureSaveFolder(""));
+        QFile file(dir.path() + "/plain");
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(!ensureSaveFolder(dir.path() + "/plain"));
+    }
+
+    void favorites()
+    {
+        QTemporaryDir dir;
+        QVERIFY(common::writeAnsiFile(dir.path() + "/favorites.ini", QString::fromUtf8("http://a/\r\n\r\nhttp://书/\r\n")));
+        QCOMPARE(readFavorites(dir.path()), QStringList({"http://a/", QString::fromUtf8("http://书/")}));
+        QCOMPARE(readFavorites(dir.path() + "/none"), QStringList());
+    }
+
+    void fileNames()
+    {
+        FixedClock clock(QDateTime(QDate(2026, 1, 2), QTime(3, 4)));
+        FixedRandom random({0.0});
+        QCOMPARE(fallbackFileName(clock, random), QString("2026-1-2-1000"));
+        const QString longName = QString::fromUtf8("长").repeated(200);
+        const QString fitted = fitFileName(longName, ".txt");
+        QVERIFY((fitted + ".txt").toUtf8().size() <= 255);
+        QCOMPARE(fitted.size(), 83);
+    }
+};
+
+QTEST_MAIN(TstTendrilWorkflow)
+#include "tst_tendril_workflow.moc"
