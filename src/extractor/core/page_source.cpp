@@ -12,13 +12,6 @@ namespace {
 constexpr int kConnectTimeoutMs = 10000;
 constexpr int kTransferTimeoutMs = 30000;
 
-template <typename R> void setConnectTimeout(R &request, int ms)
-{
-    if constexpr (requires { request.connectTimeoutMs; }) {
-        request.connectTimeoutMs = ms;
-    }
-}
-
 } // namespace
 
 QString replaceEntities(QString text)
@@ -37,15 +30,17 @@ FetchOutcome fetchPageSource(common::HttpClient &http, const QString &url)
     // An address typed without its scheme is a web address.
     request.url = QUrl::fromUserInput(url.trimmed());
     request.timeoutMs = kTransferTimeoutMs;
-    setConnectTimeout(request, kConnectTimeoutMs);
+    request.connectTimeoutMs = kConnectTimeoutMs;
     FetchOutcome out;
     if (!request.url.isValid() || request.url.isEmpty()) {
         out.error = QStringLiteral("无效的网址：") + url;
         return out;
     }
     const common::HttpResult r = http.getBlocking(request);
-    // Any complete answer counts, an error page included; only a failed transfer fails.
-    if (!r.connected || !r.error.isEmpty()) {
+    // Any complete answer counts, an error page included; only a failed transfer fails. A
+    // local file (a page dropped on the address box) has no HTTP status.
+    const bool answered = r.connected || (request.url.isLocalFile() && r.error.isEmpty());
+    if (!answered || !r.error.isEmpty()) {
         out.error = r.error.isEmpty() ? QStringLiteral("没有应答") : r.error;
         return out;
     }

@@ -1,0 +1,46 @@
+#include "common/clock.h"
+#include "common/http_client.h"
+#include "common/open_browsers.h"
+#include "common/web/web_engine_page_view.h"
+#include "extractor/core/file_naming.h"
+#include "extractor/ui/frmmain.h"
+#include "extractor/ui/message_prompter.h"
+
+#include <QApplication>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+int main(int argc, char *argv[])
+{
+    // Chromium refuses to start its sandbox as root.
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tendril"));
+
+    common::WebEnginePageView view;
+    auto *browser = new QWebEngineView;
+    browser->setPage(view.page());
+    common::HttpClient http;
+    common::SystemClock clock;
+    common::SystemRandom random;
+    common::ChromiumOpenBrowsers openBrowsers(common::ChromiumOpenBrowsers::DefaultDebugPort, &http);
+    tendril::ui::MessagePrompter prompter;
+
+    tendril::ui::Frmmain::Parts parts;
+    parts.view = &view;
+    parts.browser = browser;
+    parts.prompter = &prompter;
+    parts.http = &http;
+    parts.clock = &clock;
+    parts.random = &random;
+    parts.openBrowsers = &openBrowsers;
+    parts.programFolder = tendril::core::programFolder();
+    tendril::ui::Frmmain window(parts);
+    prompter.setParent(&window);
+    window.show();
+    window.start();
+    return app.exec();
+}
