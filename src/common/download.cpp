@@ -2,9 +2,16 @@
 
 #include "common/http_client.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace common {
 
@@ -64,6 +71,44 @@ bool ChunkedReader::pump(ByteSource &source, bool atEnd, const Sink &sink)
     return true;
 }
 
+// A file written beside its target and renamed over it once complete, so that a broken
+// download never touches the target. Unlike QSaveFile it does not force every file to the
+// disk before the rename: that costs a disk round trip per file, which made batches of small
+// files ten times slower, and a download can always be fetched again.
+class PartFile {
+public:
+    explicit PartFile(const QString &target)
+        : m_target(target),
+          m_temp(QFileInfo(target).absolutePath() + QStringLiteral("/.quillmoss-XXXXXX.part"))
+    {
+    }
+    bool open() { return m_temp.open(); }
+    bool write(QByteArrayView data) { return m_temp.write(data.data(), data.size()) == data.size(); }
+    bool commit()
+    {
+        if (!m_temp.flush()) {
+            return false;
+        }
+        m_temp.close();
+        const QByteArray from = QFile::encodeName(m_temp.fileName());
+        const QByteArray to = QFile::encodeName(m_target);
+        // rename(2) replaces the target in one step.
+        if (::rename(from.constData(), to.constData()) != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        m_temp.setAutoRemove(false);
+        return true;
+    }
+    // The temporary file goes when this object does, unless committed.
+    QString errorString() const { return m_error.isEmpty() ? m_temp.errorString() : m_error; }
+
+private:
+    QString m_target;
+    QTemporaryFile m_temp;
+    QString m_error;
+};
+
 namespace {
 
 class ReplySource final : public ByteSource {
@@ -121,8 +166,8 @@ void Download::start()
         return;
     }
     if (!m_path.isEmpty()) {
-        m_file = std::make_unique<QSaveFile>(m_path);
-        if (!m_file->open(QIODevice::WriteOnly)) {
+        m_file = std::make_unique<PartFile>(m_path);
+        if (!m_file->open()) {
             const QString why = m_file->errorString();
             QTimer::singleShot(0, this, [this, why] { fail(why); });
             return;
@@ -145,7 +190,7 @@ void Download::start()
 bool Download::write(QByteArrayView data)
 {
     if (m_file) {
-        return m_file->write(data.data(), data.size()) == data.size();
+        return m_file->write(data);
     }
     m_bytes.append(data);
     return true;
@@ -232,7 +277,6 @@ void Download::fail(const QString &error)
         reply->deleteLater();
     }
     if (m_file) {
-        m_file->cancelWriting();
         m_file.reset(); // the temporary file goes; the target stays as it was
     }
     m_bytes.clear();
@@ -255,10 +299,7 @@ void Download::abort()
         reply->abort();
         reply->deleteLater();
     }
-    if (m_file) {
-        m_file->cancelWriting();
-        m_file.reset();
-    }
+    m_file.reset();
 }
 
 void DownloadBytes(HttpClient &http, const QString &url, int chunk, QObject *context,

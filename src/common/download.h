@@ -10,7 +10,6 @@
 #include <memory>
 
 class QNetworkReply;
-class QSaveFile;
 
 // The download facility: the bytes behind a URL, fetched afresh and read in fixed-size
 // chunks, either into memory or streamed into a file that replaces its target only once the
@@ -19,6 +18,7 @@ class QSaveFile;
 namespace common {
 
 class HttpClient;
+class PartFile;
 
 // The user agent text of every download.
 QByteArray downloadAgent();
@@ -104,7 +104,7 @@ private:
     QString m_path; // "" for memory
     int m_chunk;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<PartFile> m_file;
     std::unique_ptr<ChunkedReader> m_reader;
     QByteArray m_bytes;
     DownloadResult m_result;
