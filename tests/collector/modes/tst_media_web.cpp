@@ -1,0 +1,148 @@
+// The link grabbing and image modes in the real browser, on pages served on 127.0.0.1.
+#include "collector/engine/link_extraction.h"
+#include "collector/modes/media_modes.h"
+#include "common/http_client.h"
+#include "common/image_size.h"
+#include "common/web/web_engine_page_view.h"
+#include "local_http_server.h"
+#include "test_doubles.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmoss::engine;
+
+namespace {
+
+QByteArray picture(int w, int h, const char *format)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, format);
+    return bytes;
+}
+
+QByteArray html(const QString &body) { return ("<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>").toUtf8(); }
+
+struct WebRig {
+    QTemporaryDir dir;
+    PlainEditorBuffer editor;
+    quillmoss::tasks::UrlList urls;
+    MemorySettings settings;
+    CollectionJob job;
+    MemoryStatus status;
+    FixedFolder files{dir.path()};
+    common::WebEnginePageView web;
+    ScriptedPrompter prompter;
+    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
+    FixedRandom random{{0.5}};
+    common::HttpClient http;
+    std::unique_ptr<CollectionDriver> driver;
+
+    WebRig()
+    {
+        CollectorContext ctx{&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random};
+        driver = std::make_unique<CollectionDriver>(ctx);
+        quillmoss::modes::installMediaModes(*driver, &http);
+    }
+    QStringList list() const
+    {
+        QStringList out;
+        for (const auto &e : urls.entries()) {
+            out.append(e.url);
+        }
+        return out;
+    }
+    bool waitIdle() { return QTest::qWaitFor([&] { return !job.running; }, 30000); }
+};
+
+} // namespace
+
+class TstMediaWeb : public QObject {
+    Q_OBJECT
+private:
+    LocalHttpServer m_server;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_server.start());
+        // A table of contents on two pages joined by "下一页" links, with navigation links and
+        // a chapter listed on both pages; the hrefs are relative.
+        m_server.page("/book/toc1.html",
+                      html("<a href='/index.html'>首页</a> <a href='toc2.html'>下一页</a>"
+                           "<ul><li><a href='/book/12/1.html'>第一章</a><li><a href='12/2.html'>第二章</a></ul>"
+                           "<a href='/book/12/index.html'>目录</a> <a href='toc2.html'>下一页</a>"));
+        m_server.page("/book/toc2.html",
+                      html("<a href='/index.html'>首页</a> <a href='toc1.html'>上一页</a>"
+                           "<ul><li><a href='12/2.html'>第二章</a><li><a href='12/3.html'>第三章</a>"
+                           "<li><a href='12/4.html'>第四章</a></ul><span>下一页</span>"));
+
+        const QByteArray big = picture(300, 200, "PNG");
+        m_server.page("/pics/big.png", big, "image/png");
+        m_server.page("/pics/small.png", picture(20, 20, "PNG"), "image/png");
+        m_server.page("/pics/photo.jpg", picture(240, 180, "JPEG"), "image/jpeg");
+        m_server.page("/pics/g1.html", html("<img src='big.png'><img src='small.png'><p>text</p><img src='big.png'>"
+                                            "<a href='g2.html'>下一页</a>"));
+        m_server.page("/pics/g2.html", html("<img src='/pics/photo.jpg'><img src='big.png'>"));
+    }
+
+    void tocOverTwoPages()
+    {
+        WebRig rig;
+        rig.settings.setText(CollectionSettings::Text::LinkFilter, "*/book/12/#.html");
+        rig.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+        rig.settings.setStartAddress(m_server.url("/book/toc1.html"));
+        rig.driver->StartCollection(CollectionMode::TocLinks);
+        QVERIFY(rig.waitIdle());
+        const QStringList chapters{m_server.url("/book/12/1.html"), m_server.url("/book/12/2.html"),
+                                   m_server.url("/book/12/3.html"), m_server.url("/book/12/4.html")};
+        QCOMPARE(rig.list(), chapters);
+        QCOMPARE(rig.prompter.messages, QStringList{"链接采集结束，共采集了2个网页上的4个链接!     "});
+        QCOMPARE(rig.settings.startAddress(), m_server.url("/book/toc2.html"));
+
+        // Again, without clearing the list: nothing new.
+        rig.settings.setFlag(CollectionSettings::Flag::ClearListOnTocGrab, false);
+        rig.settings.setStartAddress(m_server.url("/book/toc1.html"));
+        rig.driver->StartCollection(CollectionMode::TocLinks);
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.list(), chapters);
+        QCOMPARE(rig.prompter.messages.last(), QString("链接采集结束，共采集了2个网页上的0个链接!     "));
+    }
+
+    void imagesOverTwoPages()
+    {
+        WebRig rig;
+        rig.settings.setText(CollectionSettings::Text::TextStart, "100");
+        rig.settings.setText(CollectionSettings::Text::TextEnd, "100");
+        rig.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+        rig.settings.setStartAddress(m_server.url("/pics/g1.html"));
+        rig.driver->StartCollection(CollectionMode::BatchImages);
+        QVERIFY(rig.waitIdle());
+
+        QCOMPARE(rig.prompter.messages, QStringList{"图片采集结束，共采集了2个网页上的2个图片!     "});
+        QCOMPARE(rig.editor.text(), m_server.url("/pics/big.png") + "  (宽=300-高=200)\r\n" +
+                                        m_server.url("/pics/photo.jpg") + "  (宽=240-高=180)\r\n");
+        QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"big.png", "photo.jpg"}));
+        // Our own fetches (the browser's carry its own agent): the repeated picture once.
+        QStringList fetched;
+        for (const auto &r : m_server.requests()) {
+            if (r.headers.value("user-agent") == "Microsoft Internet Explorer 6.0") {
+                fetched.append(r.path);
+            }
+        }
+        QCOMPARE(fetched, QStringList({"/pics/big.png", "/pics/photo.jpg"}));
+        QCOMPARE(common::ReadImageSize(rig.dir.filePath("big.png")), (common::ImageSize{300, 200}));
+        QCOMPARE(common::ReadImageSize(rig.dir.filePath("photo.jpg")), (common::ImageSize{240, 180}));
+    }
+};
+
+QTEST_MAIN(TstMediaWeb)
+#include "tst_media_web.moc"
