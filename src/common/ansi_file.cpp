@@ -1,9 +1,14 @@
 #include "common/ansi_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cstdio>
 
 namespace common {
 
@@ -59,5 +64,38 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes)
 }
 
 bool writeAnsiFile(const QString &path, QStringView text) { return writeFileAtomic(path, toAnsi(text)); }
+
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, WriteMode mode)
+{
+    if (mode == WriteMode::Synced) {
+        return writeFileAtomic(path, bytes);
+    }
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        return false;
+    }
+    // A temporary file beside the target, renamed over it once complete.
+    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
+    tmp.setAutoRemove(true);
+    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) {
+        return false;
+    }
+    const QFile::Permissions perms = target.exists() ? QFile::permissions(path)
+                                                     : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                        QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+    tmp.setPermissions(perms);
+    tmp.close();
+    // rename(2) replaces the target in one step, which QFile::rename refuses to do.
+    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        return false;
+    }
+    tmp.setAutoRemove(false);
+    return true;
+}
+
+bool writeAnsiFile(const QString &path, QStringView text, WriteMode mode)
+{
+    return writeFileAtomic(path, toAnsi(text), mode);
+}
 
 } // namespace common

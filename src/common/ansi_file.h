@@ -19,4 +19,11 @@ std::optional<QString> readAnsiFile(const QString &path);
 bool writeAnsiFile(const QString &path, QStringView text);
 bool writeFileAtomic(const QString &path, const QByteArray &bytes);
 
+// How a whole-file write ends. Synced waits until the bytes are on the disk; Batch leaves that
+// to the system, for runs over many files: the rename still means a reader (or a crash of the
+// program) sees the old file or the whole new one, never a half-written one.
+enum class WriteMode { Synced, Batch };
+bool writeFileAtomic(const QString &path, const QByteArray &bytes, WriteMode mode);
+bool writeAnsiFile(const QString &path, QStringView text, WriteMode mode);
+
 } // namespace common

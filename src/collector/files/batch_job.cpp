@@ -58,10 +58,11 @@ void BatchJob::finish()
     }
     m_done = true;
     m_running = false;
+    // Listeners tidy up (cursor, caption) before the finishing step reports to the user.
+    emit finished(m_succeeded);
     if (m_finish) {
         m_finish(m_succeeded);
     }
-    emit finished(m_succeeded);
 }
 
 } // namespace quillmoss::files

@@ -13,7 +13,8 @@ class BatchJob final : public QObject {
 public:
     // step(i) works on item i and says whether it succeeded; a failed item is skipped.
     using Step = std::function<bool(int index)>;
-    // Runs once after the last item (or after cancel); gets the number of items that succeeded.
+    // Runs once after the last item (or after cancel), just after finished(); gets the number
+    // of items that succeeded.
     using Finish = std::function<void(int succeeded)>;
 
     BatchJob(int count, Step step, QObject *parent = nullptr);

@@ -105,7 +105,7 @@ BatchJob *reflowAll(FileListSource &list, common::Prompter &prompter, const comm
             return false;
         }
         const QString out = common::ReflowText(*text, options, common::kCollectorMarker) + QStringLiteral("\r\n");
-        return common::writeAnsiFile(path, out);
+        return common::writeAnsiFile(path, out, common::WriteMode::Batch);
     }, parent);
 }
 
@@ -249,7 +249,8 @@ BatchJob *splitByKeyword(const QString &text, const QString &keyword, const QStr
             return false;
         }
         return common::writeAnsiFile(dir + c.fileName,
-                                     QStringView(text).mid(c.start, c.length).toString() + QStringLiteral("\r\n"));
+                                     QStringView(text).mid(c.start, c.length).toString() + QStringLiteral("\r\n"),
+                                     common::WriteMode::Batch);
     }, parent);
     common::Prompter *p = &prompter;
     job->setFinish([p](int written) {

@@ -31,7 +31,7 @@ QStringList listFiles(const QString &folder, const QString &pattern)
     if (filters.isEmpty()) {
         return {};
     }
-    return dir.entryList(filters, QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
+    return dir.entryList(filters, QDir::Files, QDir::Name | QDir::IgnoreCase);
 }
 
 QString withSlash(const QString &folder)
@@ -80,6 +80,36 @@ void DirFileList::setFolder(const QString &folder)
     m_folder = withSlash(folder);
     m_selected = -1;
     refresh();
+}
+
+} // namespace quillmoss::files
+
+namespace quillmoss::files {
+
+std::optional<QString> droppedFileName(const QString &text)
+{
+    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        return std::nullopt;
+    }
+    const QString name = text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);
+    if (name.indexOf(QLatin1Char('.'), 1) < 0 || !isValidFileName(name)) {
+        return std::nullopt;
+    }
+    return name;
+}
+
+QString widenedPattern(const QString &pattern, const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        return pattern;
+    }
+    const QString ext = name.mid(dot);
+    if (pattern.contains(QLatin1Char('*') + ext)) {
+        return pattern;
+    }
+    return pattern + QStringLiteral(";*") + ext;
 }
 
 } // namespace quillmoss::files

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // What the file commands see of the file pane's file list File1: its folder, the names it shows
 // under the current pattern, the selected entry.
 namespace quillmoss::files {
@@ -65,5 +67,16 @@ private:
     int m_selected = -1;
     int m_refreshCount = 0;
 };
+
+} // namespace quillmoss::files
+
+namespace quillmoss::files {
+
+// The file name of a web address dropped onto the file list: the text after its last "/",
+// which must hold a "." after its first character and be a valid name. nullopt when the text
+// is no http(s) address or gives no such name.
+std::optional<QString> droppedFileName(const QString &text);
+// The pattern widened by "*" + the name's extension when it does not hold it yet.
+QString widenedPattern(const QString &pattern, const QString &name);
 
 } // namespace quillmoss::files

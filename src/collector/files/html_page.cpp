@@ -83,7 +83,7 @@ QByteArray buildPage(QStringView text, const HtmlPageOptions &o)
     return common::toAnsi(page);
 }
 
-ConvertError convertTextFile(const QString &textPath, const QString &webPath, const HtmlPageOptions &o)
+ConvertError checkConvert(const QString &textPath, const QString &webPath, const HtmlPageOptions &o)
 {
     if (common::trimSpaces(textPath).isEmpty()) {
         return ConvertError::NoTextFile;
@@ -93,6 +93,14 @@ ConvertError convertTextFile(const QString &textPath, const QString &webPath, co
     }
     if (o.link && (o.linkName.isEmpty() || o.linkAddress.isEmpty())) {
         return ConvertError::BadLink;
+    }
+    return ConvertError::None;
+}
+
+ConvertError convertTextFile(const QString &textPath, const QString &webPath, const HtmlPageOptions &o)
+{
+    if (const ConvertError e = checkConvert(textPath, webPath, o); e != ConvertError::None) {
+        return e;
     }
     // Writing the page over its own source would lose the text.
     const QFileInfo ti(textPath);

@@ -36,6 +36,8 @@ QStringList textFileLines(QStringView text);
 QByteArray buildPage(QStringView text, const HtmlPageOptions &o);
 
 enum class ConvertError { None, NoTextFile, NoWebFile, BadLink, SameFile, ReadFailed, WriteFailed };
+// The checks before a conversion: blank paths, a link without name or address.
+ConvertError checkConvert(const QString &textPath, const QString &webPath, const HtmlPageOptions &o);
 // Checks the two paths and the link fields, then writes the page of the text file to the web
 // file whole (the web file is replaced only by a complete page).
 ConvertError convertTextFile(const QString &textPath, const QString &webPath, const HtmlPageOptions &o);

@@ -110,6 +110,8 @@ private slots:
         // UTF-8 text does not survive a trip through GBK: it must stay untouched.
         const QByteArray utf8 = QStringLiteral("中文\r\n").toUtf8() + QByteArray("\xff\xfe", 2);
         writeBytes(dir.filePath("3.txt"), utf8);
+        const auto perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup;
+        QVERIFY(QFile::setPermissions(dir.filePath("2.txt"), perms));
         DirFileList list(dir.path());
         ScriptedPrompter p;
         p.answers = {Answer::Yes};
@@ -125,6 +127,9 @@ private slots:
                  common::ReflowText(u"  第一段\r\n\r\n第二段  \r\n", o, common::kCollectorMarker) + "\r\n");
         QCOMPARE(readText(dir.filePath("2.txt")), common::ReflowText(u"甲\r\n乙\r\n", o, common::kCollectorMarker) + "\r\n");
         QCOMPARE(readBytes(dir.filePath("3.txt")), utf8);
+        // Replaced in place: same permissions, no temporary files left behind.
+        QCOMPARE(QFile::permissions(dir.filePath("2.txt")), perms);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"1.txt", "2.txt", "3.txt"}));
 
         ScriptedPrompter no;
         no.answers = {Answer::No};

@@ -1,0 +1,231 @@
+#include "collector/shell/file_menu.h"
+
+#include "collector/engine/ports.h"
+#include "collector/files/batch_job.h"
+#include "collector/files/file_commands.h"
+#include "collector/files/rename.h"
+#include "collector/shell/file_pane.h"
+#include "collector/shell/frmhtml.h"
+#include "collector/shell/version.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QWidget>
+
+namespace quillmoss::shell {
+
+namespace {
+
+struct Item {
+    const char16_t *caption;
+    const char16_t *help;
+};
+
+constexpr Item kFolderItems[] = {
+    {u"新建子目录(&N)...", u"新建一个目录"},
+    {u"删除子目录(&D)...", u"删除当前目录"},
+    {u"打开此目录(&O)...", u"打开资源管理器并转到当前目录"},
+};
+
+constexpr Item kFileItems[] = {
+    {u"删除文件(&D)...", u"删除当前指定文件"},
+    {u"文件改名(&N)...", u"修改当前文件名"},
+    {u"批量改名(&P)", u""},
+    {u"全部重排段落(&A)...", u"按段落重排选项中选定项目批量整理当前目录中所有文本文件"},
+    {u"全部合并为一个文件(&H)...", u"合并当前文件列表中的所有文件为一个大的文件"},
+    {u"按关键字分割当前文本(&G)...", u"将当前已打开文件按指定关键字分割成多个文件"},
+    {u"全部转换为网页(&W)...", u"将当前文件列表中的所有文件转换为htm网页格式"},
+    {u"统计当前目录文件数(&J)", u"统计当前采集文件保存目录中的文件总数"},
+    {u"文件显示类型设置(&T)", u"设置文件浏览列表中能够显示的文件类型"},
+};
+
+constexpr Item kRenameItems[] = {
+    {u"统一前缀(&F)...", u"统一化当前文件列表中的文件名前缀"},
+    {u"字符A转为字符B(&T)...", u"替换当前文件列表中的文件名中的A字符为B字符"},
+    {u"中文数字转小写数字(&D)...", u"将当前文件列表中的文件名中的中文数字转换为阿拉伯数字"},
+    {u"小写数字转中文数字(&C)...", u"将当前文件列表中的文件名中的阿拉伯数字转换为中文数字"},
+    {u"大写字母转小写字母(&Z)...", u"将当前文件列表中的文件名中的大写字母转换为小写字母"},
+    {u"小写字母转大写字母(&X)...", u"将当前文件列表中的文件名中的小写字母转换为大写字母"},
+    {u"全角字符变半角字符(&Q)...", u"将文件名中的全角字符转换为半角字符"},
+};
+
+QString str(const char16_t *s) { return QString::fromUtf16(s); }
+
+} // namespace
+
+FileMenus::FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window)
+    : QObject(window), m_pane(pane), m_prompter(prompter), m_window(window), m_mergeTarget(files::defaultMergeTarget())
+{
+    m_folderMenu = new QMenu(QStringLiteral("目录(&D)"), window);
+    m_folderMenu->setObjectName(QStringLiteral("menudir"));
+    for (int i = 0; i < 3; ++i) {
+        QAction *a = m_folderMenu->addAction(str(kFolderItems[i].caption));
+        a->setObjectName(QStringLiteral("menudir_%1").arg(i));
+        a->setStatusTip(str(kFolderItems[i].help));
+        connect(a, &QAction::triggered, this, [this, i] { runFolderCommand(i); });
+        m_folderActions.append(a);
+    }
+
+    m_renameMenu = new QMenu(str(kFileItems[2].caption), window);
+    m_renameMenu->setObjectName(QStringLiteral("menuname"));
+    for (int i = 0; i < 7; ++i) {
+        QAction *a = m_renameMenu->addAction(str(kRenameItems[i].caption));
+        a->setObjectName(QStringLiteral("menuname_%1").arg(i));
+        a->setStatusTip(str(kRenameItems[i].help));
+        connect(a, &QAction::triggered, this, [this, i] { runRenameCommand(i); });
+        m_renameActions.append(a);
+    }
+
+    m_fileMenu = new QMenu(QStringLiteral("文件(&F)"), window);
+    m_fileMenu->setObjectName(QStringLiteral("menufile"));
+    for (int i = 0; i < 9; ++i) {
+        QAction *a = nullptr;
+        if (i == 2) {
+            a = m_renameMenu->menuAction();
+            m_fileMenu->addAction(a);
+        } else {
+            a = m_fileMenu->addAction(str(kFileItems[i].caption));
+            a->setStatusTip(str(kFileItems[i].help));
+            connect(a, &QAction::triggered, this, [this, i] { runFileCommand(i); });
+        }
+        a->setObjectName(QStringLiteral("menufile_%1").arg(i));
+        m_fileActions.append(a);
+    }
+    if (m_pane) {
+        m_pane->setMenus(m_folderMenu, m_fileMenu);
+    }
+}
+
+FileMenus::~FileMenus()
+{
+    if (m_job) {
+        m_job->cancel();
+    }
+}
+
+QAction *FileMenus::fileAction(int index) const { return m_fileActions.value(index); }
+QAction *FileMenus::renameAction(int index) const { return m_renameActions.value(index); }
+QAction *FileMenus::folderAction(int index) const { return m_folderActions.value(index); }
+
+void FileMenus::runFolderCommand(int index)
+{
+    switch (index) {
+    case 0: m_pane->newSubfolder(); break;
+    case 1: m_pane->deleteCurrentFolder(); break;
+    case 2: m_pane->openFolderInFileManager(); break;
+    default: break;
+    }
+}
+
+void FileMenus::runFileCommand(int index)
+{
+    if (!m_prompter) {
+        return;
+    }
+    switch (index) {
+    case 0:
+        files::deleteSelectedFile(*m_pane);
+        break;
+    case 1:
+        files::renameSelectedFile(*m_pane, *m_prompter);
+        break;
+    case 3:
+        if (!m_job) {
+            runJob(files::reflowAll(*m_pane, *m_prompter, m_reflow ? m_reflow() : common::ReflowOptions(), this),
+                   QStringLiteral(" - 正在整理当前目录中所有文本文件，请稍候..."), true);
+        }
+        break;
+    case 4:
+        if (!m_job) {
+            runJob(files::mergeAll(*m_pane, *m_prompter, m_mergeTarget, this), QString(), true, true);
+        }
+        break;
+    case 5:
+        if (!m_job && m_editor) {
+            runJob(files::splitCommand(*m_pane, *m_prompter, *m_editor, this), QString(), true);
+        }
+        break;
+    case 6:
+        if (!m_html) {
+            m_html = new Frmhtml(m_pane, m_window);
+            m_html->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_html->show();
+        m_html->raise();
+        m_html->activateWindow();
+        break;
+    case 7: {
+        const auto counts = m_urlCounts ? m_urlCounts() : std::pair<int, int>(0, 0);
+        files::showStatistics(*m_prompter, counts.first, counts.second, int(m_pane->fileNames().size()));
+        break;
+    }
+    case 8:
+        files::askFileTypes(*m_pane, *m_prompter);
+        break;
+    default:
+        break;
+    }
+}
+
+void FileMenus::runRenameCommand(int index)
+{
+    if (m_prompter && !m_job) {
+        runJob(files::renameCommand(index, *m_pane, *m_prompter, this), QString(), true);
+    }
+}
+
+void FileMenus::runJob(files::BatchJob *job, const QString &caption, bool progressBar, bool mergeCaption)
+{
+    if (!job) {
+        return;
+    }
+    m_job = job;
+    const QString oldCaption = m_window ? m_window->windowTitle() : QString();
+    if (m_window && !caption.isEmpty()) {
+        m_window->setWindowTitle(versionCaption() + caption);
+    }
+    if (m_status && progressBar) {
+        m_status->setProgressMaximum(job->count());
+        m_status->setProgressValue(0);
+        m_status->setProgressVisible(true);
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setBusy(true);
+    connect(job, &files::BatchJob::progress, this, [this, mergeCaption](int done, int total) {
+        if (m_status) {
+            m_status->setProgressValue(done);
+        }
+        if (mergeCaption && m_window) {
+            m_window->setWindowTitle(versionCaption() + files::mergeProgressText(done, total));
+        }
+    });
+    connect(job, &files::BatchJob::finished, this, [this, job, oldCaption, progressBar] {
+        if (m_status && progressBar) {
+            m_status->setProgressValue(0);
+            m_status->setProgressVisible(false);
+        }
+        if (m_window) {
+            m_window->setWindowTitle(oldCaption);
+        }
+        QApplication::restoreOverrideCursor();
+        m_pane->refresh();
+        setBusy(false);
+        m_job = nullptr;
+        job->deleteLater();
+        emit batchFinished();
+    });
+    job->start();
+}
+
+void FileMenus::setBusy(bool busy)
+{
+    for (int i : {1, 2, 3, 4, 5}) {
+        m_fileActions[i]->setEnabled(!busy);
+    }
+    for (QAction *a : std::as_const(m_folderActions)) {
+        a->setEnabled(!busy);
+    }
+}
+
+} // namespace quillmoss::shell

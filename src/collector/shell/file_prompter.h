@@ -1,0 +1,22 @@
+#pragma once
+
+#include "common/prompter.h"
+
+class QWidget;
+
+namespace quillmoss::shell {
+
+// Message boxes and input boxes over a parent window.
+class DialogPrompter final : public common::Prompter {
+public:
+    explicit DialogPrompter(QWidget *parent) : m_parent(parent) {}
+
+    void info(const QString &text, const QString &title, Icon icon) override;
+    Answer ask(const QString &text, const QString &title, bool withCancel) override;
+    std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
+
+private:
+    QWidget *m_parent;
+};
+
+} // namespace quillmoss::shell
