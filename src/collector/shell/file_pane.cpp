@@ -3,7 +3,9 @@
 #include "collector/files/folder_commands.h"
 #include "collector/shell/file_viewer.h"
 #include "common/ansi_file.h"
+#include "common/download.h"
 #include "common/http_client.h"
+#include "common/image_size.h"
 #include "common/prompter.h"
 
 #include <QApplication>
@@ -13,7 +15,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -248,10 +249,10 @@ void FilePane::openSelectedFile()
             }
         }
     } else if (files::isImageFileName(name)) {
-        const QSize size = QImageReader(path).size();
+        const common::ImageSize size = common::ReadImageSize(path);
         if (m_status) {
-            m_status->setPanel(3, QStringLiteral("图像尺寸:") + QString::number(qMax(0, size.width())) +
-                                      QStringLiteral(" x ") + QString::number(qMax(0, size.height())));
+            m_status->setPanel(3, QStringLiteral("图像尺寸:") + QString::number(size.width) + QStringLiteral(" x ") +
+                                      QString::number(size.height));
         }
         if (!m_imageVisible) {
             m_imageVisible = true;
@@ -274,21 +275,22 @@ bool FilePane::dropText(const QString &text)
         m_http = m_ownHttp;
     }
     const QString target = saveFolder() + *name;
-    common::HttpRequest request;
-    request.url = QUrl(text);
-    m_http->get(request, this, [this, target, name = *name](const common::HttpResult &r) {
-        // An error page is never saved over a file of that name.
-        const bool ok = r.ok() && common::writeFileAtomic(target, r.body);
-        if (ok) {
-            const QString widened = files::widenedPattern(m_pattern, name);
-            if (widened != m_pattern) {
-                setPattern(widened);
-            } else {
-                fillFiles();
-            }
-        }
-        emit downloadFinished(target, ok);
-    });
+    // The body streams into a temporary file that replaces the target only when complete: a
+    // failed download writes nothing.
+    auto *download = common::Download::toFile(*m_http, text, target, -1, this);
+    connect(download, &common::Download::finished, this,
+            [this, download, target, name = *name](const common::DownloadResult &r) {
+                download->deleteLater();
+                if (r.ok) {
+                    const QString widened = files::widenedPattern(m_pattern, name);
+                    if (widened != m_pattern) {
+                        setPattern(widened);
+                    } else {
+                        fillFiles();
+                    }
+                }
+                emit downloadFinished(target, r.ok);
+            });
     return true;
 }
 
