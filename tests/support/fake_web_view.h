@@ -37,9 +37,9 @@ public:
             onScript(statement);
         }
     }
-    void back() override {}
-    void forward() override {}
-    void stop() override {}
+    void back() override { ++backs; }
+    void forward() override { ++forwards; }
+    void stop() override { ++stops; }
     void reload() override { navigate(m_location); }
 
     QStringList navigations;
@@ -47,6 +47,9 @@ public:
     // Called for every script run, after it is recorded (a test can act on a click).
     std::function<void(const QString &)> onScript;
     QList<common::CaptureSpec> captures;
+    int backs = 0;
+    int forwards = 0;
+    int stops = 0;
 
 private:
     PageFn m_pages;
