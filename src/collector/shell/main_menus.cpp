@@ -204,6 +204,12 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {12, kSep},
           {13, u"网页表格转文本表格(&B)"}});
     edit->setStatusTip(QStringLiteral("文本编辑框快捷菜单"));
+
+    // The bar shows its six menus in this order, whoever made them.
+    for (QMenu *m : {ie, url, view, txt, set, help}) {
+        bar->removeAction(m->menuAction());
+        bar->addMenu(m);
+    }
 }
 
 QMenu *MainMenus::addMenu(QMenu *parentMenu, QMenuBar *bar, const QString &name, const QString &title, bool onBar)
@@ -212,9 +218,10 @@ QMenu *MainMenus::addMenu(QMenu *parentMenu, QMenuBar *bar, const QString &name,
     if (!menu) {
         menu = new QMenu(title, parentMenu ? static_cast<QWidget *>(parentMenu) : m_window);
         menu->setObjectName(name);
-        if (onBar) {
-            bar->addMenu(menu);
-        }
+    }
+    // Menus made by their owners come onto the bar here, in the bar's order.
+    if (onBar && bar && !bar->actions().contains(menu->menuAction())) {
+        bar->addMenu(menu);
     }
     m_menus.insert(name, menu);
     return menu;
@@ -222,24 +229,35 @@ QMenu *MainMenus::addMenu(QMenu *parentMenu, QMenuBar *bar, const QString &name,
 
 void MainMenus::fill(QMenu *menu, const QString &array, const QList<Item> &items)
 {
-    for (const Item &item : items) {
-        const QString name = itemName(array, item.index);
+    auto existing = [this, menu](const QString &name) {
         QAction *action = menu->findChild<QAction *>(name, Qt::FindDirectChildrenOnly);
-        if (!action) {
-            action = m_window->findChild<QAction *>(name);
-        }
+        return action ? action : m_window->findChild<QAction *>(name);
+    };
+    for (int k = 0; k < items.size(); ++k) {
+        const Item &item = items[k];
+        const QString name = itemName(array, item.index);
+        QAction *action = existing(name);
         const QString caption = QString::fromUtf16(item.caption);
         if (!action) {
+            // Items an owner already made keep their place; a new one goes before the next
+            // of them, so the menu keeps its design order.
+            QAction *before = nullptr;
+            for (int j = k + 1; j < items.size() && !before; ++j) {
+                QAction *later = existing(itemName(array, items[j].index));
+                if (later && menu->actions().contains(later)) {
+                    before = later;
+                }
+            }
             if (caption == QLatin1String("-")) {
-                action = menu->addSeparator();
+                action = menu->insertSeparator(before);
                 action->setParent(menu);
             } else if (item.submenu) {
                 QMenu *sub = addMenu(menu, nullptr, QString::fromLatin1(item.submenu),
                                      QString::fromUtf16(item.submenuTitle), false);
-                action = menu->addMenu(sub);
+                action = menu->insertMenu(before, sub);
             } else {
                 action = new QAction(caption, menu);
-                menu->addAction(action);
+                menu->insertAction(before, action);
             }
             action->setObjectName(name);
             if (item.shortcut) {
