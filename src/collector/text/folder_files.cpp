@@ -43,6 +43,9 @@ bool DirectoryFiles::openInEditor(const QString &path)
     }
     m_editor.setText(*text);
     m_editorFile = path;
+    if (opened) {
+        opened(path);
+    }
     return true;
 }
 

@@ -19,6 +19,8 @@ public:
 
     // The pattern of the file list, such as "*.txt;*.htm"; "*.txt" when none is given.
     std::function<QString()> pattern;
+    // Called after the walk loaded a file into the editor (the file list can select it).
+    std::function<void(const QString &path)> opened;
 
     QStringList files() const override;
     QString editorFile() const override { return m_editorFile; }

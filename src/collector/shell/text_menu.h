@@ -1,0 +1,138 @@
+#pragma once
+
+#include "collector/text/folder_files.h"
+#include "common/devtools_page_reader.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPrinter>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QPoint;
+class QWebEngineView;
+class QWidget;
+
+namespace common {
+class OpenBrowsers;
+class Prompter;
+class WebView;
+} // namespace common
+
+namespace quillmoss::engine {
+class FilePanePort;
+}
+
+namespace quillmoss::shell {
+
+class EditorPane;
+class Frmfind;
+
+// What the editor's menus reach in the main window. Pointers may be null where the window
+// has no such part yet; the commands that need it then do nothing.
+struct TextMenuContext {
+    EditorPane *editor = nullptr;
+    common::Prompter *prompter = nullptr;
+    common::WebView *web = nullptr;
+    QWebEngineView *webWidget = nullptr; // printing
+    engine::FilePanePort *files = nullptr;
+    common::OpenBrowsers *browsers = nullptr;
+    QString *outputFile = nullptr;
+    // The name of the file selected in the file list, "" when none.
+    std::function<QString()> selectedFileName;
+    // The file list's pattern, such as "*.txt".
+    std::function<QString()> filePattern;
+    // The address box Combo1.
+    std::function<QString()> addressText;
+    std::function<void(const QString &)> setAddressText;
+    // A file of the list was loaded into the editor by the folder search.
+    std::function<void(const QString &path)> fileOpened;
+    QString versionCaption;
+};
+
+// The editor's menus: the text menu "文本(&T)" (menutxt 0..12 with menujfzh, menuinstert and
+// menudel; the window appends the reflow items 13 and 14), the context menu "编辑" (mnedit,
+// menuedit_0..13), the address decoding menu "解析" (menuPUrl, menujxUrl_0..1) and the print
+// items of the first menu (menuie_4..7), with their commands.
+class TextMenu final : public QObject {
+    Q_OBJECT
+public:
+    TextMenu(const TextMenuContext &context, QWidget *window);
+    ~TextMenu() override;
+
+    QMenu *menu() const { return m_menu; }
+    QMenu *contextMenu() const { return m_contextMenu; }
+    QMenu *urlDecodeMenu() const { return m_urlMenu; }
+    QAction *action(int item) const { return m_actions.value(item); }
+    QAction *contextAction(int item) const { return m_contextActions.value(item); }
+    // menuie items 4..7, for the window's first menu.
+    QList<QAction *> printActions() const { return m_printActions; }
+
+    // The folder search's view of the file list; the window tells it which file the editor holds.
+    text::DirectoryFiles *folderFiles() const { return m_folderFiles.get(); }
+    // The editor now holds this file of the list (the file pane loaded it).
+    void noteEditorFile(const QString &path);
+
+    // Clicking the address label: the decoding menu at pos when the address box has text.
+    void popupUrlDecode(const QPoint &globalPos);
+
+    // The commands, public for the toolbar and the tests.
+    void newText();
+    void save();
+    void find();
+    void findNext();
+    void showFindWindow();
+    void convertChinese(bool toSimplified);
+    void insertPage(int item);
+    void specialDelete(int item);
+    void grabBrowsers(bool links);
+    void paste();
+    void cut();
+    void copy();
+    void deleteSelection();
+    void decodeAddress(int item);
+    void pageSetup();
+    void printPreview();
+    void print();
+    void togglePrintTarget(bool printWebPage);
+
+    Frmfind *findWindow() const { return m_findWindow; }
+
+Q_SIGNALS:
+    // The grab of the open browsers finished and its text is in the editor.
+    void browsersGrabbed();
+
+private:
+    void buildTextMenu();
+    void buildContextMenu();
+    void buildUrlMenu();
+    void buildPrintItems();
+    void updateEditActions();
+    void grabNext();
+    void printTo(QPrinter *printer);
+
+    TextMenuContext m_ctx;
+    QWidget *m_window;
+    QMenu *m_menu = nullptr;
+    QMenu *m_contextMenu = nullptr;
+    QMenu *m_urlMenu = nullptr;
+    QList<QAction *> m_actions;
+    QList<QAction *> m_contextActions;
+    QList<QAction *> m_printActions;
+    std::unique_ptr<text::DirectoryFiles> m_folderFiles;
+    QPointer<Frmfind> m_findWindow;
+    QPrinter m_printer;
+    bool m_printing = false;
+
+    // The browser grab under way.
+    struct Grab;
+    std::unique_ptr<Grab> m_grab;
+    common::DevToolsPageReader *m_reader = nullptr;
+};
+
+} // namespace quillmoss::shell

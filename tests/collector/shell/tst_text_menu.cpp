@@ -1,0 +1,247 @@
+#include "collector/shell/editor_pane.h"
+#include "collector/shell/frmfind.h"
+#include "collector/shell/text_menu.h"
+#include "common/ansi_file.h"
+#include "common/open_browsers.h"
+#include "fake_web_view.h"
+#include "test_doubles.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <QtTest>
+
+using namespace quillmoss;
+
+namespace {
+
+// Two tabs behind a local DevTools stand-in, the second one without a body.
+class FakeBrowsers final : public common::OpenBrowsers {
+public:
+    FakeBrowsers() : server("fake", QWebSocketServer::NonSecureMode)
+    {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
+            QWebSocket *s = server.nextPendingConnection();
+            const QString path = s->requestUrl().path();
+            QObject::connect(s, &QWebSocket::textMessageReceived, s, [s, path](const QString &msg) {
+                const QJsonObject call = QJsonDocument::fromJson(msg.toUtf8()).object();
+                const QString value = path.endsWith("1")
+                    ? R"({"body":"  第一页\r\n正文 ","links":["http://a/1","http://a/2"]})"
+                    : R"({"body":null,"links":[]})";
+                const QJsonObject answer{{"id", call.value("id")},
+                                         {"result", QJsonObject{{"result", QJsonObject{{"value", value}}}}}};
+                s->sendTextMessage(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)));
+            });
+        });
+    }
+    QList<common::BrowserTab> tabs() override
+    {
+        const QString base = QString("ws://127.0.0.1:%1/devtools/page/").arg(server.serverPort());
+        return {{"http://a/", "A", base + "1"}, {"http://b/", "B", base + "2"}};
+    }
+    QWebSocketServer server;
+};
+
+struct Fixture {
+    QTemporaryDir dir;
+    QMainWindow window;
+    shell::EditorPane *editor = new shell::EditorPane(&window);
+    ScriptedPrompter prompter;
+    FakeWebView web;
+    engine::FixedFolder files{dir.path()};
+    FakeBrowsers browsers;
+    QString outputFile;
+    QString selected;
+    QString address;
+    shell::TextMenu *menu = nullptr;
+
+    Fixture()
+    {
+        window.setCentralWidget(editor);
+        shell::TextMenuContext ctx;
+        ctx.editor = editor;
+        ctx.prompter = &prompter;
+        ctx.web = &web;
+        ctx.files = &files;
+        ctx.browsers = &browsers;
+        ctx.outputFile = &outputFile;
+        ctx.selectedFileName = [this] { return selected; };
+        ctx.addressText = [this] { return address; };
+        ctx.setAddressText = [this](const QString &a) { address = a; };
+        ctx.versionCaption = " quillmoss V1.00";
+        menu = new shell::TextMenu(ctx, &window);
+    }
+};
+
+} // namespace
+
+class TstTextMenu : public QObject {
+    Q_OBJECT
+private slots:
+    void namesAndCaptions()
+    {
+        Fixture f;
+        QCOMPARE(f.menu->menu()->objectName(), QString("menutxt"));
+        QCOMPARE(f.menu->action(5)->text(), QString("查找替换(&R)..."));
+        QCOMPARE(f.menu->action(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F3));
+        QVERIFY(f.menu->action(9)->isSeparator());
+        QCOMPARE(f.menu->action(8)->menu()->objectName(), QString("menudel"));
+        QCOMPARE(f.menu->action(8)->menu()->actions().at(4)->objectName(), QString("menudel_4"));
+        QCOMPARE(f.menu->contextAction(13)->objectName(), QString("menuedit_13"));
+        QCOMPARE(f.menu->printActions().at(3)->objectName(), QString("menuie_7"));
+        QVERIFY(f.menu->printActions().at(3)->isChecked());
+        QCOMPARE(f.menu->urlDecodeMenu()->actions().at(1)->text(), QString("UTF-8编码转为国标码(&U)"));
+    }
+
+    void contextItemsFollowSelectionAndClipboard()
+    {
+        Fixture f;
+        f.editor->setText("abc");
+        QGuiApplication::clipboard()->clear();
+        QTRY_VERIFY(!f.menu->contextAction(4)->isEnabled());
+        QVERIFY(!f.menu->contextAction(2)->isEnabled());
+        f.editor->setSelection(0, 2);
+        QVERIFY(f.menu->contextAction(2)->isEnabled());
+        QVERIFY(f.menu->contextAction(3)->isEnabled());
+        QVERIFY(f.menu->contextAction(5)->isEnabled());
+        f.menu->contextAction(2)->trigger(); // cut
+        QCOMPARE(f.editor->text(), QString("c"));
+        QCOMPARE(QGuiApplication::clipboard()->text(), QString("ab"));
+        QTRY_VERIFY(f.menu->contextAction(4)->isEnabled());
+        QVERIFY(!f.menu->contextAction(2)->isEnabled());
+        f.editor->setText("xyzw");
+        QGuiApplication::clipboard()->setText(QStringLiteral("中"));
+        f.menu->contextAction(4)->trigger(); // paste over two characters
+        QCOMPARE(f.editor->text(), QStringLiteral("中zw"));
+    }
+
+    void saveNewAndConvert()
+    {
+        Fixture f;
+        f.editor->setText(QStringLiteral("乾隆年間的書\r\nLatin"));
+        f.menu->action(6)->menu()->actions().at(0)->trigger();
+        QCOMPARE(f.editor->text(), QStringLiteral("乾隆年间的书\r\nLatin"));
+        f.editor->undo();
+        QCOMPARE(f.editor->text(), QStringLiteral("乾隆年間的書\r\nLatin"));
+        f.selected = "out.txt";
+        f.menu->action(1)->trigger();
+        QCOMPARE(f.outputFile, f.dir.filePath("out.txt"));
+        QCOMPARE(common::readAnsiFile(f.outputFile).value(), QStringLiteral("乾隆年間的書\r\nLatin\r\n"));
+        f.menu->action(0)->trigger();
+        QVERIFY(f.outputFile.isEmpty());
+        QVERIFY(f.editor->text().isEmpty());
+    }
+
+    void decodeAddress()
+    {
+        Fixture f;
+        f.menu->popupUrlDecode(QPoint(10, 10));
+        QVERIFY(!f.menu->urlDecodeMenu()->isVisible()); // empty address: nothing
+        f.address = "a.htm?k=%D6%D0%CE%C4";
+        f.menu->urlDecodeMenu()->actions().at(0)->trigger();
+        QCOMPARE(f.address, QStringLiteral("a.htm?k=中文"));
+    }
+
+    void insertPageItems()
+    {
+        Fixture f;
+        f.web.setTitle("Title");
+        f.web.setPages([](const QString &, const common::CaptureSpec &) {
+            common::PageSnapshot s;
+            s.valid = true;
+            s.bodyText = "body text";
+            s.selectionText = "sel";
+            s.selectionHtml = "<b>sel</b>";
+            s.html = "<html><BODY class=x><p>in</p></body></html>";
+            return s;
+        });
+        f.editor->setText("xabcx");
+        f.editor->setSelection(1, 3);
+        f.menu->insertPage(0);
+        QCOMPARE(f.editor->text(), QString("xabcTitlex"));
+        f.menu->insertPage(2);
+        QTRY_COMPARE(f.editor->text(), QString("xabcTitlexsel"));
+        f.menu->insertPage(3);
+        QTRY_COMPARE(f.editor->text(), QString("<b>sel</b>"));
+        f.menu->insertPage(5);
+        QTRY_COMPARE(f.editor->text(), QString("<p>in</p>"));
+        f.menu->insertPage(4);
+        QTRY_COMPARE(f.editor->text(), QString("body text"));
+    }
+
+    void grabOpenBrowsers()
+    {
+        Fixture f;
+        QSignalSpy done(f.menu, &shell::TextMenu::browsersGrabbed);
+        f.editor->setText("old");
+        f.menu->action(10)->trigger();
+        QVERIFY(f.window.windowTitle().endsWith("正在获取其它已打开浏览器中显示的文字，请稍候..."));
+        QVERIFY(done.wait(10000));
+        const QString rule(50, '=');
+        QCOMPARE(f.editor->text(), rule + "\r\nhttp://a/\r\n" + rule + QStringLiteral("\r\n第一页\r\n正文\r\n"));
+        QCOMPARE(f.window.windowTitle(), QString(" quillmoss V1.00"));
+        f.menu->action(11)->trigger();
+        QVERIFY(done.wait(10000));
+        QCOMPARE(f.editor->text(), QString("http://a/1\r\nhttp://a/2\r\n"));
+    }
+
+    void findWindow()
+    {
+        Fixture f;
+        f.editor->setText("Cat cat CAT");
+        f.editor->setSelection(0, 3);
+        f.menu->action(5)->trigger();
+        shell::Frmfind *w = f.menu->findWindow();
+        QVERIFY(w);
+        QCOMPARE(w->windowTitle(), QString(" 查找替换"));
+        QCOMPARE(w->combo(0)->currentText(), QString("Cat"));
+        QCOMPARE(w->combo(2)->currentText(), QString("全文"));
+        QVERIFY(!w->button(1)->isEnabled());
+        w->button(0)->click();
+        QCOMPARE(w->button(0)->text(), QString("下一个(&F)"));
+        QVERIFY(w->button(1)->isEnabled());
+        QCOMPARE(f.editor->selectionStart(), 0);
+        w->combo(1)->setEditText("dog");
+        w->button(1)->click(); // replace, then find the next "cat" (letter case ignored)
+        QCOMPARE(f.editor->text(), QString("dog cat CAT"));
+        QCOMPARE(f.editor->selectionStart(), 4);
+        w->combo(0)->setEditText("x");
+        QCOMPARE(w->button(0)->text(), QString("查找(&F)"));
+        QCOMPARE(w->logic().foundCount(), 0);
+
+        w->check(3)->setChecked(true);
+        QCOMPARE(w->check(1)->text(), QString("匹配所有    (&P)"));
+        QCOMPARE(w->check(2)->text(), QString("匹配多行    (&M)"));
+        QVERIFY(!w->button(2)->isEnabled());
+        QCOMPARE(w->findChild<QLabel *>("Label1_0")->text(), QString("表达式(&L)"));
+        w->combo(0)->setEditText("(c");
+        w->button(1)->click();
+        QCOMPARE(f.editor->text(), QString("dog cat CAT"));
+        QVERIFY(f.prompter.messages.last().startsWith("正则表达式有误"));
+        w->combo(0)->setEditText("c(a)t");
+        w->combo(1)->setEditText("<$1>");
+        w->check(1)->setChecked(true);
+        w->button(1)->click();
+        QCOMPARE(f.editor->text(), QString("dog <a> <A>"));
+        w->check(3)->setChecked(false);
+        QVERIFY(w->button(2)->isEnabled());
+        QCOMPARE(w->check(1)->text(), QString("整字匹配    (&P)"));
+        w->button(3)->click();
+        QTRY_VERIFY(!f.menu->findWindow());
+    }
+};
+
+QTEST_MAIN(TstTextMenu)
+#include "tst_text_menu.moc"
