@@ -99,20 +99,6 @@ const Item kPrintItems[] = {
     {u"打印网页/文本(&X)", u"设置打印对象是网页或文本文件"},
 };
 
-QList<QAction *> addItems(QMenu *menu, const Item *items, int count, const QString &name, int firstIndex = 0)
-{
-    QList<QAction *> out;
-    for (int i = 0; i < count; ++i) {
-        QAction *a = items[i].caption ? menu->addAction(QString::fromUtf16(items[i].caption)) : menu->addSeparator();
-        a->setObjectName(QStringLiteral("%1_%2").arg(name).arg(firstIndex + i));
-        if (items[i].help) {
-            a->setStatusTip(QString::fromUtf16(items[i].help));
-        }
-        out.append(a);
-    }
-    return out;
-}
-
 // The HTML inside <body ...> and </body> of a document; the whole text when it has no body tag.
 QString bodyInnerHtml(const QString &html)
 {
@@ -154,40 +140,86 @@ TextMenu::TextMenu(const TextMenuContext &context, QWidget *window)
 
 TextMenu::~TextMenu() = default;
 
+QMenu *TextMenu::menuNamed(const QString &name, const QString &title)
+{
+    // A menu the window already has (made by its menu table) is completed, not made twice.
+    if (auto *existing = m_window->findChild<QMenu *>(name)) {
+        return existing;
+    }
+    auto *menu = new QMenu(title, m_window);
+    menu->setObjectName(name);
+    return menu;
+}
+
+QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, const QString &array, int first,
+                                 QAction *before)
+{
+    const auto *rows = static_cast<const Item *>(table);
+    QList<QAction *> out;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("%1_%2").arg(array).arg(first + i);
+        QAction *a = m_window->findChild<QAction *>(name);
+        if (!a) {
+            if (rows[i].caption) {
+                a = new QAction(QString::fromUtf16(rows[i].caption), menu);
+                menu->insertAction(before, a);
+            } else {
+                a = menu->insertSeparator(before);
+            }
+            a->setObjectName(name);
+            m_created.insert(a);
+        }
+        if (rows[i].help && a->statusTip().isEmpty()) {
+            a->setStatusTip(QString::fromUtf16(rows[i].help));
+        }
+        out.append(a);
+    }
+    return out;
+}
+
+void TextMenu::setShortcut(QAction *action, const QKeySequence &keys, Qt::ShortcutContext context)
+{
+    // Items the window made carry their keys already.
+    if (m_created.contains(action)) {
+        action->setShortcut(keys);
+        action->setShortcutContext(context);
+    }
+}
+
+QMenu *TextMenu::submenu(QAction *item, const QString &name)
+{
+    if (item->menu()) {
+        return item->menu();
+    }
+    QMenu *sub = menuNamed(name, item->text());
+    item->setMenu(sub);
+    return sub;
+}
+
 void TextMenu::buildTextMenu()
 {
-    m_menu = new QMenu(QStringLiteral("文本(&T)"), m_window);
-    m_menu->setObjectName(QStringLiteral("menutxt"));
-    m_actions = addItems(m_menu, kTextItems, int(std::size(kTextItems)), QStringLiteral("menutxt"));
-    m_actions[0]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_actions[1]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    m_actions[4]->setShortcut(QKeySequence(Qt::Key_F3));
-    m_actions[5]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F3));
-    m_actions[10]->setShortcut(QKeySequence(Qt::Key_F7));
-    m_actions[11]->setShortcut(QKeySequence(Qt::Key_F6));
+    m_menu = menuNamed(QStringLiteral("mntxt"), QStringLiteral("文本(&T)"));
+    m_actions = items(m_menu, kTextItems, int(std::size(kTextItems)), QStringLiteral("menutxt"));
+    setShortcut(m_actions[0], QKeySequence(Qt::CTRL | Qt::Key_N));
+    setShortcut(m_actions[1], QKeySequence(Qt::CTRL | Qt::Key_S));
+    setShortcut(m_actions[4], QKeySequence(Qt::Key_F3));
+    setShortcut(m_actions[5], QKeySequence(Qt::CTRL | Qt::Key_F3));
+    setShortcut(m_actions[10], QKeySequence(Qt::Key_F7));
+    setShortcut(m_actions[11], QKeySequence(Qt::Key_F6));
 
-    auto *convert = new QMenu(m_window);
-    convert->setObjectName(QStringLiteral("menujfzh"));
-    const auto conv = addItems(convert, kConvertItems, 2, QStringLiteral("menujfzh"));
-    m_actions[6]->setMenu(convert);
+    const auto conv = items(submenu(m_actions[6], QStringLiteral("menujfzh")), kConvertItems, 2, QStringLiteral("menujfzh"));
     connect(conv[0], &QAction::triggered, this, [this] { convertChinese(true); });
     connect(conv[1], &QAction::triggered, this, [this] { convertChinese(false); });
 
-    auto *insert = new QMenu(m_window);
-    insert->setObjectName(QStringLiteral("menuinstert"));
-    const auto ins = addItems(insert, kInsertItems, 6, QStringLiteral("menuinstert"));
-    ins[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    m_actions[7]->setMenu(insert);
+    const auto ins = items(submenu(m_actions[7], QStringLiteral("menuinstert")), kInsertItems, 6, QStringLiteral("menuinstert"));
+    setShortcut(ins[2], QKeySequence(Qt::CTRL | Qt::Key_Insert));
     for (int i = 0; i < ins.size(); ++i) {
         connect(ins[i], &QAction::triggered, this, [this, i] { insertPage(i); });
     }
 
-    auto *del = new QMenu(m_window);
-    del->setObjectName(QStringLiteral("menudel"));
-    const auto dels = addItems(del, kDeleteItems, 6, QStringLiteral("menudel"));
-    dels[3]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-    dels[4]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_H));
-    m_actions[8]->setMenu(del);
+    const auto dels = items(submenu(m_actions[8], QStringLiteral("menudel")), kDeleteItems, 6, QStringLiteral("menudel"));
+    setShortcut(dels[3], QKeySequence(Qt::CTRL | Qt::Key_Q));
+    setShortcut(dels[4], QKeySequence(Qt::CTRL | Qt::Key_H));
     for (int i = 0; i < dels.size(); ++i) {
         connect(dels[i], &QAction::triggered, this, [this, i] { specialDelete(i); });
     }
@@ -203,10 +235,9 @@ void TextMenu::buildTextMenu()
 
 void TextMenu::buildContextMenu()
 {
-    m_contextMenu = new QMenu(QStringLiteral("编辑"), m_window);
-    m_contextMenu->setObjectName(QStringLiteral("mnedit"));
+    m_contextMenu = menuNamed(QStringLiteral("mnedit"), QStringLiteral("编辑"));
     m_contextMenu->setStatusTip(QStringLiteral("文本编辑框快捷菜单"));
-    m_contextActions = addItems(m_contextMenu, kContextItems, int(std::size(kContextItems)), QStringLiteral("menuedit"));
+    m_contextActions = items(m_contextMenu, kContextItems, int(std::size(kContextItems)), QStringLiteral("menuedit"));
     // The keys are the editor's own; the menu only shows them.
     const std::pair<int, QKeySequence> keys[] = {
         {0, QKeySequence(Qt::CTRL | Qt::Key_Z)}, {2, QKeySequence(Qt::CTRL | Qt::Key_X)},
@@ -214,8 +245,7 @@ void TextMenu::buildContextMenu()
         {5, QKeySequence(Qt::Key_Delete)},       {11, QKeySequence(Qt::CTRL | Qt::Key_A)},
     };
     for (const auto &[i, k] : keys) {
-        m_contextActions[i]->setShortcut(k);
-        m_contextActions[i]->setShortcutContext(Qt::WidgetShortcut);
+        setShortcut(m_contextActions[i], k, Qt::WidgetShortcut);
     }
     connect(m_contextActions[0], &QAction::triggered, this, [this] {
         if (m_ctx.editor) {
@@ -258,22 +288,25 @@ void TextMenu::updateEditActions()
 
 void TextMenu::buildUrlMenu()
 {
-    m_urlMenu = new QMenu(QStringLiteral("解析"), m_window);
-    m_urlMenu->setObjectName(QStringLiteral("menuPUrl"));
-    const auto items = addItems(m_urlMenu, kUrlItems, 2, QStringLiteral("menujxUrl"));
-    connect(items[0], &QAction::triggered, this, [this] { decodeAddress(0); });
-    connect(items[1], &QAction::triggered, this, [this] { decodeAddress(1); });
+    m_urlMenu = menuNamed(QStringLiteral("menuPUrl"), QStringLiteral("解析"));
+    const auto decoders = items(m_urlMenu, kUrlItems, 2, QStringLiteral("menujxUrl"));
+    connect(decoders[0], &QAction::triggered, this, [this] { decodeAddress(0); });
+    connect(decoders[1], &QAction::triggered, this, [this] { decodeAddress(1); });
 }
 
 void TextMenu::buildPrintItems()
 {
-    auto *holder = new QMenu(m_window); // keeps the actions alive until the window adopts them
-    m_printActions = addItems(holder, kPrintItems, 4, QStringLiteral("menuie"), 4);
-    m_printActions[2]->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-    m_printActions[3]->setCheckable(true);
-    m_printActions[3]->setChecked(true);
-    for (QAction *a : m_printActions) {
-        a->setParent(this);
+    // Items 4 to 7 of the first menu, between the task items and the exit item.
+    QMenu *first = m_ctx.firstMenu ? m_ctx.firstMenu : menuNamed(QStringLiteral("mnie"), QStringLiteral("文件(&W)"));
+    QAction *anchor = first->findChild<QAction *>(QStringLiteral("menuie_8"));
+    if (anchor && !first->actions().contains(anchor)) {
+        anchor = nullptr;
+    }
+    m_printActions = items(first, kPrintItems, 4, QStringLiteral("menuie"), 4, anchor);
+    setShortcut(m_printActions[2], QKeySequence(Qt::CTRL | Qt::Key_P));
+    if (m_created.contains(m_printActions[3])) {
+        m_printActions[3]->setCheckable(true);
+        m_printActions[3]->setChecked(true);
     }
     connect(m_printActions[0], &QAction::triggered, this, &TextMenu::pageSetup);
     connect(m_printActions[1], &QAction::triggered, this, &TextMenu::printPreview);
@@ -417,17 +450,26 @@ void TextMenu::insertPage(int item)
 
 void TextMenu::specialDelete(int item)
 {
-    if (!m_ctx.editor || !m_ctx.prompter) {
+    if (!m_ctx.editor) {
         return;
     }
     EditorPane &ed = *m_ctx.editor;
+    if (item == 3) {
+        text::deleteBeforeCaret(ed);
+        return;
+    }
+    if (item == 4) {
+        text::deleteAfterCaret(ed);
+        return;
+    }
+    if (!m_ctx.prompter) {
+        return;
+    }
     common::Prompter &p = *m_ctx.prompter;
     switch (item) {
     case 0: text::deleteAllLike(ed, p); break;
     case 1: text::deleteCountFrom(ed, p); break;
     case 2: text::deleteLinesContaining(ed, p); break;
-    case 3: text::deleteBeforeCaret(ed); break;
-    case 4: text::deleteAfterCaret(ed); break;
     case 5: text::deleteJunk(ed, p); break;
     default: break;
     }

@@ -6,7 +6,9 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QKeySequence>
 #include <QPrinter>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -53,12 +55,16 @@ struct TextMenuContext {
     // A file of the list was loaded into the editor by the folder search.
     std::function<void(const QString &path)> fileOpened;
     QString versionCaption;
+    // The first menu "文件(&W)" that takes the print items; found by name ("mnie") or made.
+    QMenu *firstMenu = nullptr;
 };
 
-// The editor's menus: the text menu "文本(&T)" (menutxt 0..12 with menujfzh, menuinstert and
-// menudel; the window appends the reflow items 13 and 14), the context menu "编辑" (mnedit,
+// The editor's menus and their commands. Menus and items are looked up by objectName in the
+// window first and made only when missing, so the window's menu table and this class can be
+// set up in either order. The text menu "文本(&T)" (mntxt: menutxt 0..12 with menujfzh,
+// menuinstert and menudel; the reflow items 13 and 14 are the window's), the context menu "编辑" (mnedit,
 // menuedit_0..13), the address decoding menu "解析" (menuPUrl, menujxUrl_0..1) and the print
-// items of the first menu (menuie_4..7), with their commands.
+// items of the first menu (menuie_4..7).
 class TextMenu final : public QObject {
     Q_OBJECT
 public:
@@ -108,6 +114,11 @@ Q_SIGNALS:
     void browsersGrabbed();
 
 private:
+    QMenu *menuNamed(const QString &name, const QString &title);
+    QList<QAction *> items(QMenu *menu, const void *table, int count, const QString &array, int first = 0,
+                           QAction *before = nullptr);
+    QMenu *submenu(QAction *item, const QString &name);
+    void setShortcut(QAction *action, const QKeySequence &keys, Qt::ShortcutContext context = Qt::WindowShortcut);
     void buildTextMenu();
     void buildContextMenu();
     void buildUrlMenu();
@@ -124,6 +135,7 @@ private:
     QList<QAction *> m_actions;
     QList<QAction *> m_contextActions;
     QList<QAction *> m_printActions;
+    QSet<QAction *> m_created; // items made here rather than found in the window
     std::unique_ptr<text::DirectoryFiles> m_folderFiles;
     QPointer<Frmfind> m_findWindow;
     QPrinter m_printer;

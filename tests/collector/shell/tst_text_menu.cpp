@@ -1,5 +1,6 @@
 #include "collector/shell/editor_pane.h"
 #include "collector/shell/frmfind.h"
+#include "collector/shell/main_menus.h"
 #include "collector/shell/text_menu.h"
 #include "common/ansi_file.h"
 #include "common/open_browsers.h"
@@ -93,7 +94,7 @@ private slots:
     void namesAndCaptions()
     {
         Fixture f;
-        QCOMPARE(f.menu->menu()->objectName(), QString("menutxt"));
+        QCOMPARE(f.menu->menu()->objectName(), QString("mntxt"));
         QCOMPARE(f.menu->action(5)->text(), QString("查找替换(&R)..."));
         QCOMPARE(f.menu->action(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F3));
         QVERIFY(f.menu->action(9)->isSeparator());
@@ -103,6 +104,48 @@ private slots:
         QCOMPARE(f.menu->printActions().at(3)->objectName(), QString("menuie_7"));
         QVERIFY(f.menu->printActions().at(3)->isChecked());
         QCOMPARE(f.menu->urlDecodeMenu()->actions().at(1)->text(), QString("UTF-8编码转为国标码(&U)"));
+    }
+
+    void sharesItemsWithTheWindowMenus_data()
+    {
+        QTest::addColumn<bool>("windowMenusFirst");
+        QTest::newRow("window menus first") << true;
+        QTest::newRow("text menu first") << false;
+    }
+    void sharesItemsWithTheWindowMenus()
+    {
+        QFETCH(bool, windowMenusFirst);
+        QMainWindow window;
+        auto *editor = new shell::EditorPane(&window);
+        shell::TextMenuContext ctx;
+        ctx.editor = editor;
+        shell::MainMenus *menus = windowMenusFirst ? new shell::MainMenus(&window) : nullptr;
+        auto *text = new shell::TextMenu(ctx, &window);
+        if (!menus) {
+            menus = new shell::MainMenus(&window);
+        }
+        for (const QString &name : {"menutxt_5", "menutxt_13", "menujfzh_1", "menuedit_4", "menujxUrl_0", "menuie_6"}) {
+            QCOMPARE(window.findChildren<QAction *>(name).size(), 1);
+        }
+        QCOMPARE(menus->textMenu(), text->menu());
+        QCOMPARE(menus->action("menutxt_5"), text->action(5));
+        QStringList names;
+        for (QAction *a : menus->textMenu()->actions()) {
+            names << a->objectName();
+        }
+        QCOMPARE(names.first(), QString("menutxt_0"));
+        QCOMPARE(names.mid(12), (QStringList{"menutxt_12", "menutxt_13", "menutxt_14"}));
+        names.clear();
+        for (QAction *a : menus->taskMenu()->actions()) {
+            names << a->objectName();
+        }
+        QCOMPARE(names.mid(3, 6), (QStringList{"menuie_3", "menuie_4", "menuie_5", "menuie_6", "menuie_7", "menuie_8"}));
+        QVERIFY(menus->action("menuie_7")->isChecked());
+        QCOMPARE(menus->action("menutxt_4")->shortcut(), QKeySequence(Qt::Key_F3));
+        // The commands run behind the shared items.
+        editor->setText("abc");
+        menus->action("menudel_4")->trigger();
+        QCOMPARE(editor->text(), QString());
     }
 
     void contextItemsFollowSelectionAndClipboard()
