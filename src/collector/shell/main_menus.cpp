@@ -29,7 +29,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
     bar->setObjectName(QStringLiteral("MenuBar"));
 
     // First menu: tasks and printing.
-    QMenu *ie = addMenu(nullptr, bar, QStringLiteral("mnie"), QStringLiteral("文件(&W)"), true);
+    QMenu *ie = addMenu(nullptr, bar, QStringLiteral("mnfile"), QStringLiteral("文件(&W)"), true);
     fill(ie, QStringLiteral("menuie"),
          {{0, u"新建任务(&N)"},
           {1, u"打开任务(&O)", nullptr, -1, "menuierw", u"打开任务(&O)"},
@@ -43,7 +43,27 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {9, u"退出(&Q)"}});
     fill(menu(QStringLiteral("menuierw")), QStringLiteral("menuierw"), {{0, u"没有任务"}});
 
-    QMenu *url = addMenu(nullptr, bar, QStringLiteral("mnurl"), QStringLiteral("网址(&N)"), true);
+    // The URL menu goes by two names; the one that holds items is the real one.
+    QMenu *url = nullptr;
+    for (const QString &name : {QStringLiteral("mnurl"), QStringLiteral("menuurl")}) {
+        QMenu *found = m_window->findChild<QMenu *>(name);
+        if (found && (!url || found->actions().size() > url->actions().size())) {
+            url = found;
+        }
+    }
+    if (url && url->objectName() == QLatin1String("menuurl")) {
+        url = addMenu(nullptr, bar, QStringLiteral("menuurl"), QStringLiteral("网址(&N)"), true);
+    } else {
+        url = addMenu(nullptr, bar, QStringLiteral("mnurl"), QStringLiteral("网址(&N)"), true);
+    }
+    m_menus.insert(QStringLiteral("mnurl"), url);
+    // An empty stand-in under the other name leaves the bar.
+    for (const QString &name : {QStringLiteral("mnurl"), QStringLiteral("menuurl")}) {
+        QMenu *other = m_window->findChild<QMenu *>(name);
+        if (other && other != url && other->actions().isEmpty()) {
+            bar->removeAction(other->menuAction());
+        }
+    }
     fill(url, QStringLiteral("menuurl"),
          {{0, u"打开(&O)"},
           {1, u"修改(&E)..."},
@@ -67,7 +87,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {19, kSep},
           {20, u"自动清空以前网址(&C)", nullptr, 0}});
 
-    QMenu *view = addMenu(nullptr, bar, QStringLiteral("mnview"), QStringLiteral("浏览(&E)"), true);
+    QMenu *view = addMenu(nullptr, bar, QStringLiteral("mnieview"), QStringLiteral("浏览(&E)"), true);
     fill(view, QStringLiteral("mnieview"),
          {{0, u"前进(&B)"},
           {1, u"后退(&F)", "Alt+Backspace"},
@@ -81,7 +101,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {9, kSep},
           {10, u"Internet选项(&O)"}});
 
-    QMenu *txt = addMenu(nullptr, bar, QStringLiteral("mntxt"), QStringLiteral("文本(&T)"), true);
+    QMenu *txt = addMenu(nullptr, bar, QStringLiteral("menutxt"), QStringLiteral("文本(&T)"), true);
     fill(txt, QStringLiteral("menutxt"),
          {{0, u"新建(&N)", "Ctrl+N"},
           {1, u"保存(&S)", "Ctrl+S"},
@@ -122,7 +142,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {5, kSep},
           {6, u"文本抓取后自动重排(&C)", "Ctrl+L", 0}});
 
-    QMenu *set = addMenu(nullptr, bar, QStringLiteral("mnset"), QStringLiteral("选项(&O)"), true);
+    QMenu *set = addMenu(nullptr, bar, QStringLiteral("menuset"), QStringLiteral("选项(&O)"), true);
     fill(set, QStringLiteral("menuset"),
          {{0, u"监视剪切板(&C)", nullptr, -1, "menuclip", u"监视剪切板(&C)"},
           {1, kSep},
@@ -149,7 +169,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {6, u"批量采集图片(&T)"},
           {7, u"批量下载文件(&F)"}});
 
-    QMenu *help = addMenu(nullptr, bar, QStringLiteral("mnhelp"), QStringLiteral("帮助(&H)"), true);
+    QMenu *help = addMenu(nullptr, bar, QStringLiteral("menuhelp"), QStringLiteral("帮助(&H)"), true);
     fill(help, QStringLiteral("menuhelp"),
          {{0, u"帮助主题(&H)...", "F1"},
           {1, kSep},
@@ -161,10 +181,10 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {7, u"关于(&A)..."}});
 
     // Pop-up only menus.
-    QMenu *dir = addMenu(nullptr, bar, QStringLiteral("mndir"), QStringLiteral("目录(&D)"), false);
+    QMenu *dir = addMenu(nullptr, bar, QStringLiteral("menudir"), QStringLiteral("目录(&D)"), false);
     fill(dir, QStringLiteral("menudir"),
          {{0, u"新建子目录(&N)..."}, {1, u"删除子目录(&D)..."}, {2, u"打开此目录(&O)..."}});
-    QMenu *file = addMenu(nullptr, bar, QStringLiteral("mnfile"), QStringLiteral("文件(&F)"), false);
+    QMenu *file = addMenu(nullptr, bar, QStringLiteral("menufile"), QStringLiteral("文件(&F)"), false);
     fill(file, QStringLiteral("menufile"),
          {{0, u"删除文件(&D)..."},
           {1, u"文件改名(&N)..."},

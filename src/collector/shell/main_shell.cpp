@@ -55,15 +55,17 @@ MainShell::MainShell(const ShellParts &parts) : QObject(parts.window), m_p(parts
     Q_ASSERT(m_window);
     m_programFolder = programFolder();
 
-    // The status bar: the window's own when it already has ours, else ours.
+    // The status bar: the window's own when it has one, else ours.
     m_statusBar = m_window->findChild<StatusBar *>(QStringLiteral("StBar"));
-    if (!m_statusBar) {
+    if (!m_statusBar && !m_p.ctx.status) {
         m_statusBar = new StatusBar(m_window);
         m_window->setStatusBar(m_statusBar);
     }
     m_status = m_p.ctx.status ? m_p.ctx.status : m_statusBar;
     m_p.ctx.status = m_status;
-    connect(m_statusBar, &StatusBar::panelClicked, this, &MainShell::panelClicked);
+    if (!m_p.windowHandlesPanes) {
+        connect(m_statusBar, &StatusBar::panelClicked, this, &MainShell::panelClicked);
+    }
 
     m_menus = new MainMenus(m_window);
     m_toolbar = m_window->findChild<Toolbar *>(QStringLiteral("Toolbar1"));
@@ -93,7 +95,10 @@ MainShell::MainShell(const ShellParts &parts) : QObject(parts.window), m_p(parts
         });
     }
 
-    m_window->setMinimumSize(twipsToPixels(MainLayout::kMinWidthTwips), twipsToPixels(MainLayout::kMinHeightTwips));
+    if (!m_p.windowHandlesPanes) {
+        m_window->setMinimumSize(twipsToPixels(MainLayout::kMinWidthTwips),
+                                 twipsToPixels(MainLayout::kMinHeightTwips));
+    }
     m_window->installEventFilter(this);
 }
 
@@ -153,6 +158,11 @@ void MainShell::optionClicked(int index)
 
 void MainShell::wireOptions()
 {
+    connect(m_menus->action(menuset(6)), &QAction::triggered, m_popupCloser, &PopupCloser::setEnabled);
+    connect(m_menus->action(menuset(8)), &QAction::triggered, this, &MainShell::applyPictures);
+    if (m_p.windowHandlesPanes) {
+        return;
+    }
     for (int index : {2, 3}) {
         connect(m_menus->action(menuset(index)), &QAction::triggered, this, [this, index] {
             layoutMainWindow();
@@ -172,8 +182,6 @@ void MainShell::wireOptions()
             m_window->show();
         }
     });
-    connect(m_menus->action(menuset(6)), &QAction::triggered, m_popupCloser, &PopupCloser::setEnabled);
-    connect(m_menus->action(menuset(8)), &QAction::triggered, this, &MainShell::applyPictures);
 }
 
 void MainShell::applyPictures()
@@ -337,11 +345,6 @@ QString MainShell::networkStateText()
 
 void MainShell::startUp()
 {
-    // The editor context menu names its key.
-    if (QAction *findNext = m_menus->action(QStringLiteral("menuedit_8"))) {
-        findNext->setText(QStringLiteral("查找下一个(&N)\tF3"));
-    }
-
     // Centred across, a little above the middle.
     if (const QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -361,8 +364,16 @@ void MainShell::startUp()
         m_p.ctx.job->running = false;
     }
     m_window->setWindowTitle(versionCaption());
-    applyPictures();
+    finishStartUp();
+}
 
+void MainShell::finishStartUp()
+{
+    // The editor context menu names its key.
+    if (QAction *findNext = m_menus->action(QStringLiteral("menuedit_8"))) {
+        findNext->setText(QStringLiteral("查找下一个(&N)\tF3"));
+    }
+    applyPictures();
     // The rest may wait on other programs and the network; the window is up first.
     QTimer::singleShot(0, this, [this] {
         if (m_p.loadTaskMenu) {
@@ -373,9 +384,11 @@ void MainShell::startUp()
             grab->trigger();
         }
         m_menuHelp->bind(m_window);
-        const QString network = networkStateText();
-        if (!network.isEmpty()) {
-            m_status->setPanel(2, network);
+        if (!m_p.windowHandlesPanes) {
+            const QString network = networkStateText();
+            if (!network.isEmpty()) {
+                m_status->setPanel(2, network);
+            }
         }
         m_window->setWindowTitle(versionCaption());
         const QString address = m_p.addressText ? m_p.addressText().trimmed() : QString();
@@ -464,7 +477,9 @@ bool MainShell::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Resize:
-            layoutMainWindow();
+            if (!m_p.windowHandlesPanes) {
+                layoutMainWindow();
+            }
             break;
         case QEvent::WindowStateChange:
             if (m_window->isMinimized()) {

@@ -52,6 +52,10 @@ struct ShellParts {
     std::function<void(const QString &)> setSaveFolder;
     // Fills the task submenu from the task file.
     std::function<void()> loadTaskMenu;
+    // The window shows and hides its panes for options 2 and 3 itself, keeps the window on
+    // top for option 4, answers the status panel clicks and shows the network state: the
+    // shell leaves those alone.
+    bool windowHandlesPanes = false;
 };
 
 // The application shell around the main window's panes: menus, options, toolbar, status
@@ -83,6 +87,10 @@ public:
 
     // Start-up after the window is built (the single-instance check comes before that).
     void startUp();
+    // The start-up steps that may wait (task menu, open browser address, network state,
+    // first page), from the event loop once the window shows. startUp() ends with it; a
+    // window that does its own first steps calls it alone.
+    void finishStartUp();
     // layoutMainWindow: places the panes by options 2 and 3.
     void layoutMainWindow();
     // Options menu click by index (0..12).
