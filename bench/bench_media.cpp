@@ -187,6 +187,14 @@ int main(int argc, char **argv)
     for (int round = 0; round < (smallOnly ? 0 : 2); ++round) {
         QFile::remove(ours + QStringLiteral("/big.bin"));
         QFile::remove(theirs + QStringLiteral("/big.bin"));
+        // Alternate who goes first, so that neither always meets the other's unwritten pages.
+        const auto curlRun = [&] {
+            curlBig = qMin(curlBig, runCurl({QStringLiteral("-s"), QStringLiteral("-o"),
+                                             theirs + QStringLiteral("/big.bin"), base + QStringLiteral("/big.bin")}));
+        };
+        if (round == 1) {
+            curlRun();
+        }
         resetPeakRss();
         const qint64 before = peakRssKb();
         int saved = 0;
@@ -196,8 +204,9 @@ int main(int argc, char **argv)
             std::printf("large download incomplete\n");
             return 1;
         }
-        curlBig = qMin(curlBig, runCurl({QStringLiteral("-s"), QStringLiteral("-o"), theirs + QStringLiteral("/big.bin"),
-                                         base + QStringLiteral("/big.bin")}));
+        if (round == 0) {
+            curlRun();
+        }
     }
     const double mb = double(kBigSize) / (1 << 20);
     if (!smallOnly) {
