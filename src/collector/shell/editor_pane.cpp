@@ -15,10 +15,26 @@ namespace quillmoss::shell {
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 
-QString toCrLf(QString s)
+// The widget's paragraph separators as CR LF, in one pass over a buffer sized up front.
+QString toCrLf(const QString &s)
 {
-    s.replace(QChar::ParagraphSeparator, kCrLf);
-    return s;
+    const char16_t *p = reinterpret_cast<const char16_t *>(s.utf16());
+    const qsizetype n = s.size();
+    const qsizetype breaks = s.count(QChar::ParagraphSeparator);
+    if (breaks == 0) {
+        return s;
+    }
+    QString out(n + breaks, Qt::Uninitialized);
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (p[i] == char16_t(QChar::ParagraphSeparator)) {
+            *o++ = u'\r';
+            *o++ = u'\n';
+        } else {
+            *o++ = p[i];
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -37,8 +53,7 @@ EditorPane::EditorPane(QWidget *parent) : QPlainTextEdit(parent)
 QString EditorPane::text() const
 {
     // toRawText keeps no-break spaces, which toPlainText would turn into spaces.
-    QString raw = document()->toRawText();
-    return toCrLf(std::move(raw));
+    return toCrLf(document()->toRawText());
 }
 
 void EditorPane::setText(const QString &text)

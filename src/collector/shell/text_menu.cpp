@@ -393,10 +393,11 @@ void TextMenu::convertChinese(bool toSimplified)
     if (!m_ctx.editor) {
         return;
     }
-    const std::optional<QString> out = text::convertChinese(
-        m_ctx.editor->text(), toSimplified ? text::ChineseScript::Simplified : text::ChineseScript::Traditional);
+    const QString before = m_ctx.editor->text();
+    const std::optional<QString> out =
+        text::convertChinese(before, toSimplified ? text::ChineseScript::Simplified : text::ChineseScript::Traditional);
     if (out) {
-        text::replaceWholeText(*m_ctx.editor, *out);
+        text::replaceWholeText(*m_ctx.editor, *out, &before);
     }
 }
 

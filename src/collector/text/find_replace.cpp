@@ -34,13 +34,14 @@ QString applySpecialTokens(const QString &text)
     return text;
 }
 
-void replaceWholeText(engine::EditorBuffer &editor, const QString &text)
+void replaceWholeText(engine::EditorBuffer &editor, const QString &text, const QString *old)
 {
-    const QString old = editor.text();
-    if (old == text) {
+    const QString current = old ? QString() : editor.text();
+    const QString &before = old ? *old : current;
+    if (before == text) {
         return;
     }
-    editor.setSelection(0, int(old.size()));
+    editor.setSelection(0, int(before.size()));
     editor.replaceSelection(text);
     editor.setSelection(0, 0);
 }
@@ -209,10 +210,11 @@ void FindReplace::replaceAll()
     if (options.findText.isEmpty()) {
         return;
     }
-    QString text = m_editor.text();
+    const QString before = m_editor.text();
+    QString text = before;
     text.replace(word, applySpecialTokens(options.replaceText),
                  options.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive);
-    replaceWholeText(m_editor, text);
+    replaceWholeText(m_editor, text, &before);
     changed();
 }
 
@@ -259,7 +261,7 @@ void FindReplace::regexReplace()
     if (!checkRegex(re)) {
         return;
     }
-    replaceWholeText(m_editor, ecmaReplace(text, re, applySpecialTokens(options.replaceText), options.option1));
+    replaceWholeText(m_editor, ecmaReplace(text, re, applySpecialTokens(options.replaceText), options.option1), &text);
     changed();
 }
 

@@ -84,7 +84,7 @@ private:
 };
 
 // Replaces the whole editor text as one edit (undoable, and the editor keeps the file it
-// holds), unless the text is unchanged.
-void replaceWholeText(engine::EditorBuffer &editor, const QString &text);
+// holds), unless the text is unchanged. old: the editor's text when the caller has it already.
+void replaceWholeText(engine::EditorBuffer &editor, const QString &text, const QString *old = nullptr);
 
 } // namespace quillmoss::text

@@ -1,6 +1,8 @@
 #include "collector/text/chinese_convert.h"
 #include "collector/text/url_decode.h"
 
+#include <opencc/SimpleConverter.hpp>
+
 #include <QtTest>
 
 using namespace quillmoss::text;
@@ -78,6 +80,23 @@ private slots:
         const auto out = convertChinese(input, toSimplified ? ChineseScript::Simplified : ChineseScript::Traditional);
         QVERIFY(out.has_value());
         QCOMPARE(*out, expected);
+    }
+
+    // Our table walk gives what OpenCC's own converter gives with the same tables.
+    void chineseMatchesOpenCC()
+    {
+        const QString sample = QStringLiteral(
+            "乾隆皇帝在紫禁城里说话，头发已经白了。后来他们发展了国家的历史研究。\r\n"
+            "這個問題很複雜，我們需要時間來學習。電腦軟體和網路資訊都在發展。\r\n"
+            "Mixed 文字 with Latin, 123 和 數字；「引號」與“引号”。𠀀𪚥龍龘\r\n"
+            "干燥的面条和面包，里面有一只钟表；皇后在后面。只有一个人准备出发。");
+        for (const bool toSimplified : {true, false}) {
+            opencc::SimpleConverter reference(toSimplified ? "/usr/share/opencc/t2s.json" : "/usr/share/opencc/s2t.json");
+            const QString expected = QString::fromStdString(reference.Convert(sample.toStdString()));
+            const auto out = convertChinese(sample, toSimplified ? ChineseScript::Simplified : ChineseScript::Traditional);
+            QVERIFY(out.has_value());
+            QCOMPARE(*out, expected);
+        }
     }
 
     void chineseKeepsLengthOfMixedText()
