@@ -198,7 +198,7 @@ QMenu *TextMenu::submenu(QAction *item, const QString &name)
 
 void TextMenu::buildTextMenu()
 {
-    m_menu = menuNamed(QStringLiteral("mntxt"), QStringLiteral("文本(&T)"));
+    m_menu = menuNamed(QStringLiteral("menutxt"), QStringLiteral("文本(&T)"));
     m_actions = items(m_menu, kTextItems, int(std::size(kTextItems)), QStringLiteral("menutxt"));
     setShortcut(m_actions[0], QKeySequence(Qt::CTRL | Qt::Key_N));
     setShortcut(m_actions[1], QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -297,7 +297,7 @@ void TextMenu::buildUrlMenu()
 void TextMenu::buildPrintItems()
 {
     // Items 4 to 7 of the first menu, between the task items and the exit item.
-    QMenu *first = m_ctx.firstMenu ? m_ctx.firstMenu : menuNamed(QStringLiteral("mnie"), QStringLiteral("文件(&W)"));
+    QMenu *first = m_ctx.firstMenu ? m_ctx.firstMenu : menuNamed(QStringLiteral("mnfile"), QStringLiteral("文件(&W)"));
     QAction *anchor = first->findChild<QAction *>(QStringLiteral("menuie_8"));
     if (anchor && !first->actions().contains(anchor)) {
         anchor = nullptr;

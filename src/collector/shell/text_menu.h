@@ -55,13 +55,13 @@ struct TextMenuContext {
     // A file of the list was loaded into the editor by the folder search.
     std::function<void(const QString &path)> fileOpened;
     QString versionCaption;
-    // The first menu "文件(&W)" that takes the print items; found by name ("mnie") or made.
+    // The first menu "文件(&W)" that takes the print items; found by name ("mnfile") or made.
     QMenu *firstMenu = nullptr;
 };
 
 // The editor's menus and their commands. Menus and items are looked up by objectName in the
 // window first and made only when missing, so the window's menu table and this class can be
-// set up in either order. The text menu "文本(&T)" (mntxt: menutxt 0..12 with menujfzh,
+// set up in either order. The text menu "文本(&T)" (menutxt, items 0..12 with menujfzh,
 // menuinstert and menudel; the reflow items 13 and 14 are the window's), the context menu "编辑" (mnedit,
 // menuedit_0..13), the address decoding menu "解析" (menuPUrl, menujxUrl_0..1) and the print
 // items of the first menu (menuie_4..7).

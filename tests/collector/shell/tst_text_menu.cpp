@@ -94,7 +94,7 @@ private slots:
     void namesAndCaptions()
     {
         Fixture f;
-        QCOMPARE(f.menu->menu()->objectName(), QString("mntxt"));
+        QCOMPARE(f.menu->menu()->objectName(), QString("menutxt"));
         QCOMPARE(f.menu->action(5)->text(), QString("查找替换(&R)..."));
         QCOMPARE(f.menu->action(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F3));
         QVERIFY(f.menu->action(9)->isSeparator());
