@@ -29,7 +29,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
     bar->setObjectName(QStringLiteral("MenuBar"));
 
     // First menu: tasks and printing.
-    QMenu *ie = addMenu(nullptr, bar, QStringLiteral("mnfile"), QStringLiteral("文件(&W)"), true);
+    QMenu *ie = addTopMenu(bar, {QStringLiteral("mnie"), QStringLiteral("mnfile")}, QStringLiteral("文件(&W)"));
     fill(ie, QStringLiteral("menuie"),
          {{0, u"新建任务(&N)"},
           {1, u"打开任务(&O)", nullptr, -1, "menuierw", u"打开任务(&O)"},
@@ -43,27 +43,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {9, u"退出(&Q)"}});
     fill(menu(QStringLiteral("menuierw")), QStringLiteral("menuierw"), {{0, u"没有任务"}});
 
-    // The URL menu goes by two names; the one that holds items is the real one.
-    QMenu *url = nullptr;
-    for (const QString &name : {QStringLiteral("mnurl"), QStringLiteral("menuurl")}) {
-        QMenu *found = m_window->findChild<QMenu *>(name);
-        if (found && (!url || found->actions().size() > url->actions().size())) {
-            url = found;
-        }
-    }
-    if (url && url->objectName() == QLatin1String("menuurl")) {
-        url = addMenu(nullptr, bar, QStringLiteral("menuurl"), QStringLiteral("网址(&N)"), true);
-    } else {
-        url = addMenu(nullptr, bar, QStringLiteral("mnurl"), QStringLiteral("网址(&N)"), true);
-    }
-    m_menus.insert(QStringLiteral("mnurl"), url);
-    // An empty stand-in under the other name leaves the bar.
-    for (const QString &name : {QStringLiteral("mnurl"), QStringLiteral("menuurl")}) {
-        QMenu *other = m_window->findChild<QMenu *>(name);
-        if (other && other != url && other->actions().isEmpty()) {
-            bar->removeAction(other->menuAction());
-        }
-    }
+    QMenu *url = addTopMenu(bar, {QStringLiteral("mnurl"), QStringLiteral("menuurl")}, QStringLiteral("网址(&N)"));
     fill(url, QStringLiteral("menuurl"),
          {{0, u"打开(&O)"},
           {1, u"修改(&E)..."},
@@ -87,7 +67,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {19, kSep},
           {20, u"自动清空以前网址(&C)", nullptr, 0}});
 
-    QMenu *view = addMenu(nullptr, bar, QStringLiteral("mnieview"), QStringLiteral("浏览(&E)"), true);
+    QMenu *view = addTopMenu(bar, {QStringLiteral("mnview"), QStringLiteral("mnieview")}, QStringLiteral("浏览(&E)"));
     fill(view, QStringLiteral("mnieview"),
          {{0, u"前进(&B)"},
           {1, u"后退(&F)", "Alt+Backspace"},
@@ -101,7 +81,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {9, kSep},
           {10, u"Internet选项(&O)"}});
 
-    QMenu *txt = addMenu(nullptr, bar, QStringLiteral("menutxt"), QStringLiteral("文本(&T)"), true);
+    QMenu *txt = addTopMenu(bar, {QStringLiteral("mntxt"), QStringLiteral("menutxt")}, QStringLiteral("文本(&T)"));
     fill(txt, QStringLiteral("menutxt"),
          {{0, u"新建(&N)", "Ctrl+N"},
           {1, u"保存(&S)", "Ctrl+S"},
@@ -142,7 +122,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {5, kSep},
           {6, u"文本抓取后自动重排(&C)", "Ctrl+L", 0}});
 
-    QMenu *set = addMenu(nullptr, bar, QStringLiteral("menuset"), QStringLiteral("选项(&O)"), true);
+    QMenu *set = addTopMenu(bar, {QStringLiteral("mnset"), QStringLiteral("menuset")}, QStringLiteral("选项(&O)"));
     fill(set, QStringLiteral("menuset"),
          {{0, u"监视剪切板(&C)", nullptr, -1, "menuclip", u"监视剪切板(&C)"},
           {1, kSep},
@@ -169,7 +149,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {6, u"批量采集图片(&T)"},
           {7, u"批量下载文件(&F)"}});
 
-    QMenu *help = addMenu(nullptr, bar, QStringLiteral("menuhelp"), QStringLiteral("帮助(&H)"), true);
+    QMenu *help = addTopMenu(bar, {QStringLiteral("mnhelp"), QStringLiteral("menuhelp")}, QStringLiteral("帮助(&H)"));
     fill(help, QStringLiteral("menuhelp"),
          {{0, u"帮助主题(&H)...", "F1"},
           {1, kSep},
@@ -230,6 +210,38 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
         bar->removeAction(m->menuAction());
         bar->addMenu(m);
     }
+}
+
+QMenu *MainMenus::addTopMenu(QMenuBar *bar, const QStringList &names, const QString &title)
+{
+    // Owners name the bar's menus in more than one way; the one holding the most items is
+    // the real one, and empty stand-ins under the other names leave the bar.
+    QMenu *menu = nullptr;
+    for (const QString &name : names) {
+        const auto found = m_window->findChildren<QMenu *>(name);
+        for (QMenu *m : found) {
+            if (!menu || m->actions().size() > menu->actions().size()) {
+                menu = m;
+            }
+        }
+    }
+    if (!menu) {
+        menu = new QMenu(title, m_window);
+        menu->setObjectName(names.first());
+    }
+    for (const QString &name : names) {
+        const auto found = m_window->findChildren<QMenu *>(name);
+        for (QMenu *m : found) {
+            if (m != menu && m->actions().isEmpty()) {
+                bar->removeAction(m->menuAction());
+            }
+        }
+        m_menus.insert(name, menu);
+    }
+    if (!bar->actions().contains(menu->menuAction())) {
+        bar->addMenu(menu);
+    }
+    return menu;
 }
 
 QMenu *MainMenus::addMenu(QMenu *parentMenu, QMenuBar *bar, const QString &name, const QString &title, bool onBar)

@@ -144,7 +144,7 @@ private Q_SLOTS:
         QMainWindow window;
         // An owner made the first menu with some of its items, and the URL menu off the bar.
         auto *first = new QMenu("文件(&W)", &window);
-        first->setObjectName("mnfile");
+        first->setObjectName("mnie");
         for (int i : {0, 2, 8, 9}) {
             QAction *a = i == 8 ? first->addSeparator() : first->addAction(QString("item %1").arg(i));
             a->setObjectName(QString("menuie_%1").arg(i));
