@@ -6,6 +6,7 @@
 #include "collector/text/chinese_convert.h"
 #include "collector/text/editor_commands.h"
 #include "collector/text/url_decode.h"
+#include "common/ansi_file.h"
 #include "common/open_browsers.h"
 #include "common/prompter.h"
 #include "common/web_view.h"
@@ -316,8 +317,15 @@ void TextMenu::buildPrintItems()
 
 void TextMenu::noteEditorFile(const QString &path)
 {
-    if (m_folderFiles) {
+    if (!m_folderFiles || !m_ctx.editor) {
+        return;
+    }
+    // Only a file whose text the editor really holds may later be written back from it.
+    const std::optional<QString> onDisk = common::readAnsiFile(path);
+    if (onDisk && *onDisk == m_ctx.editor->text()) {
         m_folderFiles->noteLoaded(path);
+    } else {
+        m_folderFiles->forget();
     }
 }
 

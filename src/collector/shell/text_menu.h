@@ -81,7 +81,8 @@ public:
 
     // The folder search's view of the file list; the window tells it which file the editor holds.
     text::DirectoryFiles *folderFiles() const { return m_folderFiles.get(); }
-    // The editor now holds this file of the list (the file pane loaded it).
+    // The file pane loaded this file into the editor. Recorded only when the editor's text is
+    // the file's text, so that a failed load never lets the folder search write into it.
     void noteEditorFile(const QString &path);
 
     // Clicking the address label: the decoding menu at pos when the address box has text.

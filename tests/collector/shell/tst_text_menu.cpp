@@ -187,6 +187,38 @@ private slots:
         QVERIFY(f.editor->text().isEmpty());
     }
 
+    void folderSearchWritesOnlyTheFileTheEditorHolds()
+    {
+        Fixture f;
+        const QString a = f.dir.filePath("a.txt");
+        const QString b = f.dir.filePath("b.txt");
+        QVERIFY(common::writeAnsiFile(a, QStringLiteral("甲 猫\r\n")));
+        QVERIFY(common::writeAnsiFile(b, QStringLiteral("乙 猫\r\n")));
+        // A load that failed leaves other text in the editor: not recorded.
+        f.editor->setText("collected");
+        f.menu->noteEditorFile(a);
+        QVERIFY(f.menu->folderFiles()->editorFile().isEmpty());
+        f.editor->setText(common::readAnsiFile(a).value());
+        f.menu->noteEditorFile(a);
+        QCOMPARE(f.menu->folderFiles()->editorFile(), a);
+        f.menu->action(5)->trigger();
+        shell::Frmfind *w = f.menu->findWindow();
+        w->combo(0)->setEditText(QStringLiteral("猫"));
+        w->combo(1)->setEditText(QStringLiteral("狗"));
+        w->check(2)->setChecked(true);
+        w->button(0)->click();
+        w->button(1)->click(); // replaces in a.txt, writes it back and goes on into b.txt
+        QCOMPARE(common::readAnsiFile(a).value(), QStringLiteral("甲 狗\r\n"));
+        QCOMPARE(f.menu->folderFiles()->editorFile(), b);
+        QCOMPARE(f.editor->selectedText(), QStringLiteral("猫"));
+        // New content from elsewhere: the search no longer writes into b.txt.
+        f.editor->setText(QStringLiteral("别的 猫"));
+        w->combo(0)->setEditText(QStringLiteral("没有"));
+        w->button(0)->click();
+        QCOMPARE(common::readAnsiFile(b).value(), QStringLiteral("乙 猫\r\n"));
+        QCOMPARE(w->combo(0)->count(), 2 + 2); // the two tokens, then one entry per file searched
+    }
+
     void decodeAddress()
     {
         Fixture f;
