@@ -141,14 +141,17 @@ TextMenu::TextMenu(const TextMenuContext &context, QWidget *window)
 
 TextMenu::~TextMenu() = default;
 
-QMenu *TextMenu::menuNamed(const QString &name, const QString &title)
+QMenu *TextMenu::menuNamed(const QStringList &names, const QString &title)
 {
-    // A menu the window already has (made by its menu table) is completed, not made twice.
-    if (auto *existing = m_window->findChild<QMenu *>(name)) {
-        return existing;
+    // A menu the window already has (made by its menu table, under any of its names) is
+    // completed, not made twice.
+    for (const QString &name : names) {
+        if (auto *existing = m_window->findChild<QMenu *>(name)) {
+            return existing;
+        }
     }
     auto *menu = new QMenu(title, m_window);
-    menu->setObjectName(name);
+    menu->setObjectName(names.first());
     return menu;
 }
 
@@ -192,14 +195,14 @@ QMenu *TextMenu::submenu(QAction *item, const QString &name)
     if (item->menu()) {
         return item->menu();
     }
-    QMenu *sub = menuNamed(name, item->text());
+    QMenu *sub = menuNamed({name}, item->text());
     item->setMenu(sub);
     return sub;
 }
 
 void TextMenu::buildTextMenu()
 {
-    m_menu = menuNamed(QStringLiteral("menutxt"), QStringLiteral("文本(&T)"));
+    m_menu = menuNamed({QStringLiteral("menutxt"), QStringLiteral("mntxt")}, QStringLiteral("文本(&T)"));
     m_actions = items(m_menu, kTextItems, int(std::size(kTextItems)), QStringLiteral("menutxt"));
     setShortcut(m_actions[0], QKeySequence(Qt::CTRL | Qt::Key_N));
     setShortcut(m_actions[1], QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -236,7 +239,7 @@ void TextMenu::buildTextMenu()
 
 void TextMenu::buildContextMenu()
 {
-    m_contextMenu = menuNamed(QStringLiteral("mnedit"), QStringLiteral("编辑"));
+    m_contextMenu = menuNamed({QStringLiteral("mnedit")}, QStringLiteral("编辑"));
     m_contextMenu->setStatusTip(QStringLiteral("文本编辑框快捷菜单"));
     m_contextActions = items(m_contextMenu, kContextItems, int(std::size(kContextItems)), QStringLiteral("menuedit"));
     // The keys are the editor's own; the menu only shows them.
@@ -289,7 +292,7 @@ void TextMenu::updateEditActions()
 
 void TextMenu::buildUrlMenu()
 {
-    m_urlMenu = menuNamed(QStringLiteral("menuPUrl"), QStringLiteral("解析"));
+    m_urlMenu = menuNamed({QStringLiteral("menuPUrl")}, QStringLiteral("解析"));
     const auto decoders = items(m_urlMenu, kUrlItems, 2, QStringLiteral("menujxUrl"));
     connect(decoders[0], &QAction::triggered, this, [this] { decodeAddress(0); });
     connect(decoders[1], &QAction::triggered, this, [this] { decodeAddress(1); });
@@ -298,7 +301,7 @@ void TextMenu::buildUrlMenu()
 void TextMenu::buildPrintItems()
 {
     // Items 4 to 7 of the first menu, between the task items and the exit item.
-    QMenu *first = m_ctx.firstMenu ? m_ctx.firstMenu : menuNamed(QStringLiteral("mnfile"), QStringLiteral("文件(&W)"));
+    QMenu *first = m_ctx.firstMenu ? m_ctx.firstMenu : menuNamed({QStringLiteral("mnie"), QStringLiteral("mnfile")}, QStringLiteral("文件(&W)"));
     QAction *anchor = first->findChild<QAction *>(QStringLiteral("menuie_8"));
     if (anchor && !first->actions().contains(anchor)) {
         anchor = nullptr;

@@ -10,6 +10,7 @@
 #include <QPrinter>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -55,7 +56,7 @@ struct TextMenuContext {
     // A file of the list was loaded into the editor by the folder search.
     std::function<void(const QString &path)> fileOpened;
     QString versionCaption;
-    // The first menu "文件(&W)" that takes the print items; found by name ("mnfile") or made.
+    // The first menu "文件(&W)" that takes the print items; found by name ("mnie" or "mnfile") or made.
     QMenu *firstMenu = nullptr;
 };
 
@@ -115,7 +116,7 @@ Q_SIGNALS:
     void browsersGrabbed();
 
 private:
-    QMenu *menuNamed(const QString &name, const QString &title);
+    QMenu *menuNamed(const QStringList &names, const QString &title);
     QList<QAction *> items(QMenu *menu, const void *table, int count, const QString &array, int first = 0,
                            QAction *before = nullptr);
     QMenu *submenu(QAction *item, const QString &name);

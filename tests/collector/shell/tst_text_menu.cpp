@@ -95,6 +95,7 @@ private slots:
     {
         Fixture f;
         QCOMPARE(f.menu->menu()->objectName(), QString("menutxt"));
+        QCOMPARE(f.menu->printActions().at(0)->parent()->objectName(), QString("mnie"));
         QCOMPARE(f.menu->action(5)->text(), QString("查找替换(&R)..."));
         QCOMPARE(f.menu->action(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F3));
         QVERIFY(f.menu->action(9)->isSeparator());
