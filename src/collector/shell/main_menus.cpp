@@ -29,7 +29,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
     bar->setObjectName(QStringLiteral("MenuBar"));
 
     // First menu: tasks and printing.
-    QMenu *ie = addTopMenu(bar, {QStringLiteral("mnie"), QStringLiteral("mnfile")}, QStringLiteral("文件(&W)"));
+    QMenu *ie = addTopMenu(bar, {QStringLiteral("mnfile"), QStringLiteral("mnie")}, QStringLiteral("文件(&W)"));
     fill(ie, QStringLiteral("menuie"),
          {{0, u"新建任务(&N)"},
           {1, u"打开任务(&O)", nullptr, -1, "menuierw", u"打开任务(&O)"},
@@ -67,7 +67,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {19, kSep},
           {20, u"自动清空以前网址(&C)", nullptr, 0}});
 
-    QMenu *view = addTopMenu(bar, {QStringLiteral("mnview"), QStringLiteral("mnieview")}, QStringLiteral("浏览(&E)"));
+    QMenu *view = addTopMenu(bar, {QStringLiteral("mnieview"), QStringLiteral("mnview")}, QStringLiteral("浏览(&E)"));
     fill(view, QStringLiteral("mnieview"),
          {{0, u"前进(&B)"},
           {1, u"后退(&F)", "Alt+Backspace"},
@@ -81,7 +81,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {9, kSep},
           {10, u"Internet选项(&O)"}});
 
-    QMenu *txt = addTopMenu(bar, {QStringLiteral("mntxt"), QStringLiteral("menutxt")}, QStringLiteral("文本(&T)"));
+    QMenu *txt = addTopMenu(bar, {QStringLiteral("menutxt"), QStringLiteral("mntxt")}, QStringLiteral("文本(&T)"));
     fill(txt, QStringLiteral("menutxt"),
          {{0, u"新建(&N)", "Ctrl+N"},
           {1, u"保存(&S)", "Ctrl+S"},
@@ -122,7 +122,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {5, kSep},
           {6, u"文本抓取后自动重排(&C)", "Ctrl+L", 0}});
 
-    QMenu *set = addTopMenu(bar, {QStringLiteral("mnset"), QStringLiteral("menuset")}, QStringLiteral("选项(&O)"));
+    QMenu *set = addTopMenu(bar, {QStringLiteral("menuset"), QStringLiteral("mnset")}, QStringLiteral("选项(&O)"));
     fill(set, QStringLiteral("menuset"),
          {{0, u"监视剪切板(&C)", nullptr, -1, "menuclip", u"监视剪切板(&C)"},
           {1, kSep},
@@ -149,7 +149,7 @@ MainMenus::MainMenus(QMainWindow *window) : QObject(window), m_window(window)
           {6, u"批量采集图片(&T)"},
           {7, u"批量下载文件(&F)"}});
 
-    QMenu *help = addTopMenu(bar, {QStringLiteral("mnhelp"), QStringLiteral("menuhelp")}, QStringLiteral("帮助(&H)"));
+    QMenu *help = addTopMenu(bar, {QStringLiteral("menuhelp"), QStringLiteral("mnhelp")}, QStringLiteral("帮助(&H)"));
     fill(help, QStringLiteral("menuhelp"),
          {{0, u"帮助主题(&H)...", "F1"},
           {1, kSep},

@@ -25,18 +25,18 @@ public:
     explicit MainMenus(QMainWindow *window);
 
     QAction *action(const QString &name) const { return m_actions.value(name); }
-    // A menu by its objectName: the bar's "mnie", "mnurl", "mnview", "mntxt", "mnset",
-    // "mnhelp" (also found as "mnfile", "menuurl", "mnieview", "menutxt", "menuset",
-    // "menuhelp"); the pop-ups "menudir", "menufile", "menuPUrl", "mnedit"; submenus such
+    // A menu by its objectName: the bar's "mnfile", "mnurl", "mnieview", "menutxt",
+    // "menuset", "menuhelp" (also found as "mnie", "menuurl", "mnview", "mntxt", "mnset",
+    // "mnhelp"); the pop-ups "menudir", "menufile", "menuPUrl", "mnedit"; submenus such
     // as "menuzqfs".
     QMenu *menu(const QString &name) const { return m_menus.value(name); }
 
-    QMenu *taskMenu() const { return menu(QStringLiteral("mnie")); }
+    QMenu *taskMenu() const { return menu(QStringLiteral("mnfile")); }
     QMenu *urlMenu() const { return menu(QStringLiteral("mnurl")); }
-    QMenu *browseMenu() const { return menu(QStringLiteral("mnview")); }
-    QMenu *textMenu() const { return menu(QStringLiteral("mntxt")); }
-    QMenu *optionsMenu() const { return menu(QStringLiteral("mnset")); }
-    QMenu *helpMenu() const { return menu(QStringLiteral("mnhelp")); }
+    QMenu *browseMenu() const { return menu(QStringLiteral("mnieview")); }
+    QMenu *textMenu() const { return menu(QStringLiteral("menutxt")); }
+    QMenu *optionsMenu() const { return menu(QStringLiteral("menuset")); }
+    QMenu *helpMenu() const { return menu(QStringLiteral("menuhelp")); }
     QMenu *folderMenu() const { return menu(QStringLiteral("menudir")); }
     QMenu *fileMenu() const { return menu(QStringLiteral("menufile")); }
     QMenu *decodeMenu() const { return menu(QStringLiteral("menuPUrl")); }
