@@ -1,6 +1,7 @@
 #include "collector/shell/text_menu.h"
 
 #include "collector/engine/ports.h"
+#include "collector/modes/tables.h"
 #include "collector/shell/editor_pane.h"
 #include "collector/shell/frmfind.h"
 #include "collector/text/chinese_convert.h"
@@ -268,7 +269,7 @@ void TextMenu::buildContextMenu()
             m_ctx.editor->selectAll();
         }
     });
-    // Item 13 (web table to text table) is connected by the window, which owns the table tools.
+    connect(m_contextActions[13], &QAction::triggered, this, &TextMenu::webTableToText);
 
     if (m_ctx.editor) {
         m_ctx.editor->setContextMenu(m_contextMenu);
@@ -456,6 +457,23 @@ void TextMenu::insertPage(int item)
             break;
         default:
             break;
+        }
+    });
+}
+
+void TextMenu::webTableToText()
+{
+    if (!m_ctx.editor || !m_ctx.web) {
+        return;
+    }
+    common::CaptureSpec spec;
+    spec.bodyText = false;
+    spec.selection = true;
+    QPointer<EditorPane> editor = m_ctx.editor;
+    m_ctx.web->capture(spec, [editor](const common::PageSnapshot &page) {
+        // The table goes in at the caret, so nothing the editor holds is lost.
+        if (editor && page.valid && !page.selectionHtml.isEmpty()) {
+            editor->replaceSelection(modes::txttab(page.selectionHtml));
         }
     });
 }

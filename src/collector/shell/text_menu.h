@@ -98,6 +98,8 @@ public:
     void convertChinese(bool toSimplified);
     void insertPage(int item);
     void specialDelete(int item);
+    // Context item 13: the table selected in the web view as a text table at the caret.
+    void webTableToText();
     void grabBrowsers(bool links);
     void paste();
     void cut();

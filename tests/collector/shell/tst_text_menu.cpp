@@ -255,6 +255,18 @@ private slots:
         QTRY_COMPARE(f.editor->text(), QString("<p>in</p>"));
         f.menu->insertPage(4);
         QTRY_COMPARE(f.editor->text(), QString("body text"));
+        f.web.setPages([](const QString &, const common::CaptureSpec &) {
+            common::PageSnapshot s;
+            s.valid = true;
+            s.selectionHtml = "<table><tr><td>a</td><td>1</td></tr></table>";
+            return s;
+        });
+        f.editor->setSelection(4, 0);
+        f.menu->contextAction(13)->trigger();
+        QTRY_VERIFY(f.editor->text().startsWith("body"));
+        QTRY_VERIFY(f.editor->text().contains("a"));
+        QVERIFY(f.editor->text().endsWith(" text"));
+        QVERIFY(f.editor->text().size() > 20);
     }
 
     void grabOpenBrowsers()
