@@ -55,6 +55,12 @@ class TstTendrilFrmmain : public QObject {
             p.random = &random;
             p.openBrowsers = withBrowsers ? &browsers : nullptr;
             p.programFolder = dir.path();
+            // A stand-in for the browser widget, with an inner widget that takes the focus.
+            auto *browser = new QWidget;
+            auto *inner = new QWidget(browser);
+            inner->setObjectName("browserInner");
+            inner->setFocusPolicy(Qt::StrongFocus);
+            p.browser = browser;
             w = std::make_unique<Frmmain>(p);
         }
         template <typename T> T *find(const char *name) const
@@ -233,6 +239,23 @@ private Q_SLOTS:
         next->setFocus();
         QTRY_COMPARE(r.prompter.messages, QStringList({QString::fromUtf8("输入目录非法，请重输!     ")}));
         QTRY_VERIFY(dirBox->hasFocus());
+    }
+
+    void leavingTheBrowserFocusesTheAddressBox()
+    {
+        Rig r;
+        r.w->show();
+        QApplication::setActiveWindow(r.w.get());
+        QVERIFY(QTest::qWaitForWindowActive(r.w.get()));
+        auto *inner = r.find<QWidget>("browserInner");
+        auto *combo = r.find<QComboBox>("Combo1");
+        inner->setFocus();
+        QVERIFY(inner->hasFocus());
+        r.find<QPushButton>("Cmd_tiqu")->setFocus();
+        QVERIFY(combo->hasFocus());
+        inner->setFocus();
+        r.find<QPlainTextEdit>("Text1")->setFocus();
+        QVERIFY(r.find<QPlainTextEdit>("Text1")->hasFocus());
     }
 
     void startFillsTheAddressList()

@@ -72,10 +72,9 @@ Frmmain::Frmmain(const Parts &parts, QWidget *parent) : QWidget(parent), m_parts
     m_browser = m_parts.browser ? m_parts.browser : new QWidget(this);
     m_browser->setParent(this);
     m_browser->setObjectName(QStringLiteral("WebBrowser1"));
-    m_browser->installEventFilter(this);
-    if (m_browser->focusProxy()) {
-        m_browser->focusProxy()->installEventFilter(this);
-    }
+    // The browser's inner widget that holds the focus comes and goes with its pages, so the
+    // focus is watched application-wide.
+    connect(qApp, &QApplication::focusChanged, this, &Frmmain::onFocusChanged);
 
     m_splitter = new QFrame(this);
     m_splitter->setObjectName(QStringLiteral("imgSizeH"));
@@ -337,6 +336,20 @@ void Frmmain::syncKeywordBoxes()
     m_keyword[1]->setEnabled(on);
 }
 
+void Frmmain::onFocusChanged(QWidget *old, QWidget *now)
+{
+    const auto inBrowser = [this](QWidget *w) { return w && (w == m_browser || m_browser->isAncestorOf(w)); };
+    if (!inBrowser(old) || !now || inBrowser(now) || now->window() != this) {
+        return;
+    }
+    // Leaving the page for a box the user types or ticks in keeps that box; anything else
+    // hands the focus to the address box.
+    if (qobject_cast<QLineEdit *>(now) || qobject_cast<QPlainTextEdit *>(now) || qobject_cast<QCheckBox *>(now)) {
+        return;
+    }
+    m_combo->setFocus(Qt::OtherFocusReason);
+}
+
 void Frmmain::dropOnAddress(QDropEvent *event)
 {
     const QMimeData *data = event->mimeData();
@@ -419,20 +432,6 @@ bool Frmmain::eventFilter(QObject *watched, QEvent *event)
             syncKeywordBoxes();
             return false;
         }
-    }
-    if ((watched == m_browser || watched == m_browser->focusProxy()) && type == QEvent::FocusOut) {
-        const auto reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-            // Where the user clicked into a text field, the focus stays there.
-            QTimer::singleShot(0, this, [this] {
-                QWidget *f = QApplication::focusWidget();
-                if (!qobject_cast<QLineEdit *>(f) && !qobject_cast<QPlainTextEdit *>(f) &&
-                    !qobject_cast<QCheckBox *>(f)) {
-                    m_combo->setFocus(Qt::OtherFocusReason);
-                }
-            });
-        }
-        return false;
     }
     return QWidget::eventFilter(watched, event);
 }

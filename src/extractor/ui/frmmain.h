@@ -67,6 +67,7 @@ private:
     void placeSplitter(int topTwips);
     void gotoAddress();
     void dropOnAddress(class QDropEvent *event);
+    void onFocusChanged(QWidget *old, QWidget *now);
     void checkSaveFolder();
     void syncKeywordBoxes();
 
