@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/files/batch_job.h"
+#include "collector/shell/frmhtml.h"
 #include "common/text_tools.h"
 
 #include <QObject>
@@ -24,7 +25,6 @@ class StatusSink;
 namespace quillmoss::shell {
 
 class FilePane;
-class Frmhtml;
 
 // The folder menu "目录(&D)" (menudir), the file menu "文件(&F)" (menufile) and its rename
 // submenu (menuname) over a file pane. Long commands run one file per turn of the event loop

@@ -60,6 +60,7 @@ FilePane::FilePane(QWidget *parent) : QWidget(parent)
     box->addWidget(m_files, 3);
     box->addWidget(m_type);
 
+    m_dirs->setIconSize(QSize(16, 16));
     m_files->setMouseTracking(true);
     m_files->viewport()->installEventFilter(this);
     m_dirs->viewport()->installEventFilter(this);

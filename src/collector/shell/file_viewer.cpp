@@ -43,13 +43,22 @@ bool FileViewer::showPicture(const QString &path)
     }
     m_image->setPixmap(pm);
     m_image->resize(pm.size());
-    placePicture();
+    placePicture(true);
     return true;
+}
+
+void FileViewer::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_image->pixmap().isNull()) {
+        return;
+    }
+    placePicture(false);
 }
 
 QSize FileViewer::pictureSize() const { return m_image->size(); }
 
-void FileViewer::placePicture()
+void FileViewer::placePicture(bool fromOrigin)
 {
     // The viewer's own size decides, as the picture box's inner size did.
     const QSize viewer = size();
@@ -62,15 +71,19 @@ void FileViewer::placePicture()
         m_hscroll->setRange(0, h.maximum);
         m_hscroll->setSingleStep(qMax(1, h.smallStep));
         m_hscroll->setPageStep(qMax(1, h.largeStep));
-        m_hscroll->setValue(0);
+        if (fromOrigin) {
+            m_hscroll->setValue(0);
+        }
     }
     if (v.scrollVisible) {
         m_vscroll->setRange(0, v.maximum);
         m_vscroll->setSingleStep(qMax(1, v.smallStep));
         m_vscroll->setPageStep(qMax(1, v.largeStep));
-        m_vscroll->setValue(0);
+        if (fromOrigin) {
+            m_vscroll->setValue(0);
+        }
     }
-    m_image->move(h.offset, v.offset);
+    m_image->move(h.scrollVisible ? -m_hscroll->value() : h.offset, v.scrollVisible ? -m_vscroll->value() : v.offset);
 }
 
 } // namespace quillmoss::shell

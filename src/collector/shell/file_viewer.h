@@ -20,8 +20,13 @@ public:
     bool showPicture(const QString &path);
     QSize pictureSize() const;
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
-    void placePicture();
+    // Centres or scrolls the picture for the viewer's present size; a new picture starts at
+    // the scroll bars' origin, a resize keeps their positions where it can.
+    void placePicture(bool fromOrigin);
 
     QWidget *m_area = nullptr;
     QLabel *m_image = nullptr;

@@ -103,6 +103,33 @@ private slots:
         QVERIFY(QDir::cleanPath(r.path("sub")).startsWith(r.pane->drive()));
     }
 
+    void driveChange()
+    {
+        Rig r;
+        auto *drives = r.pane->findChild<QComboBox *>("Drive1");
+        const QString start = r.pane->saveFolder();
+        const QString startDrive = r.pane->drive();
+        int other = -1;
+        for (int i = 0; i < drives->count(); ++i) {
+            const QString root = drives->itemData(i).toString();
+            if (root != startDrive && QFileInfo(root).isReadable()) {
+                other = i;
+                break;
+            }
+        }
+        if (other < 0) {
+            QSKIP("only one mounted volume");
+        }
+        QSignalSpy changed(r.pane, &FilePane::folderChanged);
+        QVERIFY(r.pane->setDrive(drives->itemData(other).toString()));
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(r.pane->saveFolder().startsWith(drives->itemData(other).toString()));
+        QVERIFY(r.pane->saveFolder() != start);
+        // Back on the first drive, the pane returns to the folder it left there.
+        QVERIFY(r.pane->setDrive(startDrive));
+        QCOMPARE(r.pane->saveFolder(), start);
+    }
+
     void openingFiles()
     {
         Rig r;
