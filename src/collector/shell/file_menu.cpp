@@ -54,43 +54,67 @@ QString str(const char16_t *s) { return QString::fromUtf16(s); }
 
 } // namespace
 
+namespace {
+
+// The window's menus and items go by objectName; whoever makes one first, the others find
+// and share it.
+QMenu *menuNamed(QWidget *window, const QString &name, const QString &title)
+{
+    if (QMenu *m = window ? window->findChild<QMenu *>(name) : nullptr) {
+        return m;
+    }
+    auto *m = new QMenu(title, window);
+    m->setObjectName(name);
+    return m;
+}
+
+QAction *actionNamed(QWidget *window, QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *a = window ? window->findChild<QAction *>(name) : menu->findChild<QAction *>(name);
+    if (!a) {
+        a = menu->addAction(caption);
+        a->setObjectName(name);
+    }
+    return a;
+}
+
+} // namespace
+
 FileMenus::FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window)
     : QObject(window), m_pane(pane), m_prompter(prompter), m_window(window), m_mergeTarget(files::defaultMergeTarget())
 {
-    m_folderMenu = new QMenu(QStringLiteral("目录(&D)"), window);
-    m_folderMenu->setObjectName(QStringLiteral("menudir"));
+    m_folderMenu = menuNamed(window, QStringLiteral("menudir"), QStringLiteral("目录(&D)"));
     for (int i = 0; i < 3; ++i) {
-        QAction *a = m_folderMenu->addAction(str(kFolderItems[i].caption));
-        a->setObjectName(QStringLiteral("menudir_%1").arg(i));
+        QAction *a = actionNamed(window, m_folderMenu, QStringLiteral("menudir_%1").arg(i), str(kFolderItems[i].caption));
         a->setStatusTip(str(kFolderItems[i].help));
         connect(a, &QAction::triggered, this, [this, i] { runFolderCommand(i); });
         m_folderActions.append(a);
     }
 
-    m_renameMenu = new QMenu(str(kFileItems[2].caption), window);
-    m_renameMenu->setObjectName(QStringLiteral("menuname"));
-    for (int i = 0; i < 7; ++i) {
-        QAction *a = m_renameMenu->addAction(str(kRenameItems[i].caption));
-        a->setObjectName(QStringLiteral("menuname_%1").arg(i));
-        a->setStatusTip(str(kRenameItems[i].help));
-        connect(a, &QAction::triggered, this, [this, i] { runRenameCommand(i); });
-        m_renameActions.append(a);
-    }
-
-    m_fileMenu = new QMenu(QStringLiteral("文件(&F)"), window);
-    m_fileMenu->setObjectName(QStringLiteral("menufile"));
+    m_fileMenu = menuNamed(window, QStringLiteral("menufile"), QStringLiteral("文件(&F)"));
+    QAction *renameItem = window ? window->findChild<QAction *>(QStringLiteral("menufile_2")) : nullptr;
+    m_renameMenu = renameItem && renameItem->menu() ? renameItem->menu()
+                                                    : menuNamed(window, QStringLiteral("menuname"), str(kFileItems[2].caption));
     for (int i = 0; i < 9; ++i) {
         QAction *a = nullptr;
         if (i == 2) {
-            a = m_renameMenu->menuAction();
-            m_fileMenu->addAction(a);
+            if (!renameItem) {
+                renameItem = m_fileMenu->addMenu(m_renameMenu);
+                renameItem->setObjectName(QStringLiteral("menufile_2"));
+            }
+            a = renameItem;
         } else {
-            a = m_fileMenu->addAction(str(kFileItems[i].caption));
+            a = actionNamed(window, m_fileMenu, QStringLiteral("menufile_%1").arg(i), str(kFileItems[i].caption));
             a->setStatusTip(str(kFileItems[i].help));
             connect(a, &QAction::triggered, this, [this, i] { runFileCommand(i); });
         }
-        a->setObjectName(QStringLiteral("menufile_%1").arg(i));
         m_fileActions.append(a);
+    }
+    for (int i = 0; i < 7; ++i) {
+        QAction *a = actionNamed(window, m_renameMenu, QStringLiteral("menuname_%1").arg(i), str(kRenameItems[i].caption));
+        a->setStatusTip(str(kRenameItems[i].help));
+        connect(a, &QAction::triggered, this, [this, i] { runRenameCommand(i); });
+        m_renameActions.append(a);
     }
     if (m_pane) {
         m_pane->setMenus(m_folderMenu, m_fileMenu);

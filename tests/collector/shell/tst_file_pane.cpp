@@ -1,5 +1,6 @@
 #include "collector/engine/ports.h"
 #include "collector/shell/file_menu.h"
+#include "collector/shell/main_menus.h"
 #include "collector/shell/file_pane.h"
 #include "collector/shell/file_viewer.h"
 #include "collector/shell/frmhtml.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QCheckBox>
@@ -307,6 +309,40 @@ private slots:
         QCOMPARE(r.window.windowTitle(), QStringLiteral("base"));
         QVERIFY(menus.fileAction(4)->isEnabled());
         QVERIFY(common::readAnsiFile(r.path("4.txt"))->startsWith(QStringLiteral("    甲")));
+    }
+
+    void sharesTheWindowMenus_data()
+    {
+        QTest::addColumn<bool>("windowMenusFirst");
+        QTest::newRow("window menus first") << true;
+        QTest::newRow("file menus first") << false;
+    }
+    void sharesTheWindowMenus()
+    {
+        QFETCH(bool, windowMenusFirst);
+        QMainWindow window;
+        auto *pane = new FilePane(&window);
+        ScriptedPrompter p;
+        MainMenus *table = windowMenusFirst ? new MainMenus(&window) : nullptr;
+        auto *files = new FileMenus(pane, &p, &window);
+        if (!table) {
+            table = new MainMenus(&window);
+        }
+        for (const char *name : {"menudir_1", "menufile_2", "menufile_8", "menuname_0", "menuname_6"}) {
+            QCOMPARE(window.findChildren<QAction *>(name).size(), 1);
+        }
+        QCOMPARE(window.findChildren<QMenu *>("menufile").size(), 1);
+        QCOMPARE(table->fileMenu(), files->fileMenu());
+        QCOMPARE(table->folderMenu(), files->folderMenu());
+        QCOMPARE(table->action("menufile_8"), files->fileAction(8));
+        QCOMPARE(table->action("menuname_3"), files->renameAction(3));
+        QCOMPARE(files->fileAction(2)->menu(), files->renameMenu());
+        QCOMPARE(files->fileMenu()->actions().size(), 9);
+        QCOMPARE(files->renameMenu()->actions().size(), 7);
+        // The shared item runs the file command.
+        p.inputs = {QString("*.gif")};
+        table->action("menufile_8")->trigger();
+        QCOMPARE(pane->pattern(), QStringLiteral("*.gif"));
     }
 
     void htmlWindowBatch()
