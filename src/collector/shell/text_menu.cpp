@@ -156,8 +156,7 @@ QMenu *TextMenu::menuNamed(const QStringList &names, const QString &title)
     return menu;
 }
 
-QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, const QString &array, int first,
-                                 QAction *before)
+QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, const QString &array, int first)
 {
     const auto *rows = static_cast<const Item *>(table);
     QList<QAction *> out;
@@ -165,6 +164,18 @@ QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, cons
         const QString name = QStringLiteral("%1_%2").arg(array).arg(first + i);
         QAction *a = m_window->findChild<QAction *>(name);
         if (!a) {
+            // Items the window put in already keep their places; a new one goes before the
+            // first of them with a higher index, so the menu keeps its design order.
+            QAction *before = nullptr;
+            for (QAction *other : menu->actions()) {
+                const QString n = other->objectName();
+                bool ok = false;
+                const int k = n.startsWith(array + u'_') ? n.mid(array.size() + 1).toInt(&ok) : -1;
+                if (ok && k > first + i) {
+                    before = other;
+                    break;
+                }
+            }
             if (rows[i].caption) {
                 a = new QAction(QString::fromUtf16(rows[i].caption), menu);
                 menu->insertAction(before, a);
@@ -303,11 +314,7 @@ void TextMenu::buildPrintItems()
 {
     // Items 4 to 7 of the first menu, between the task items and the exit item.
     QMenu *first = m_ctx.firstMenu ? m_ctx.firstMenu : menuNamed({QStringLiteral("mnie"), QStringLiteral("mnfile")}, QStringLiteral("文件(&W)"));
-    QAction *anchor = first->findChild<QAction *>(QStringLiteral("menuie_8"));
-    if (anchor && !first->actions().contains(anchor)) {
-        anchor = nullptr;
-    }
-    m_printActions = items(first, kPrintItems, 4, QStringLiteral("menuie"), 4, anchor);
+    m_printActions = items(first, kPrintItems, 4, QStringLiteral("menuie"), 4);
     setShortcut(m_printActions[2], QKeySequence(Qt::CTRL | Qt::Key_P));
     if (m_created.contains(m_printActions[3])) {
         m_printActions[3]->setCheckable(true);

@@ -119,8 +119,7 @@ Q_SIGNALS:
 
 private:
     QMenu *menuNamed(const QStringList &names, const QString &title);
-    QList<QAction *> items(QMenu *menu, const void *table, int count, const QString &array, int first = 0,
-                           QAction *before = nullptr);
+    QList<QAction *> items(QMenu *menu, const void *table, int count, const QString &array, int first = 0);
     QMenu *submenu(QAction *item, const QString &name);
     void setShortcut(QAction *action, const QKeySequence &keys, Qt::ShortcutContext context = Qt::WindowShortcut);
     void buildTextMenu();

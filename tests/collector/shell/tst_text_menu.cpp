@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMenuBar>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -147,6 +148,38 @@ private slots:
         editor->setText("abc");
         menus->action("menudel_4")->trigger();
         QCOMPARE(editor->text(), QString());
+    }
+
+    // A window that made items 13 and 14 and the task items before the text menu came.
+    void keepsDesignOrderInMenusTheWindowStarted()
+    {
+        QMainWindow window;
+        QMenu *txt = window.menuBar()->addMenu("文本(&T)");
+        txt->setObjectName("menutxt");
+        txt->addAction("一键段落重排(&P)")->setObjectName("menutxt_13");
+        txt->addAction("段落重排选项(&O)")->setObjectName("menutxt_14");
+        QMenu *first = window.menuBar()->addMenu("文件(&W)");
+        first->setObjectName("mnfile");
+        for (int i : {0, 1, 2, 3, 8, 9}) {
+            first->addAction(QString::number(i))->setObjectName(QString("menuie_%1").arg(i));
+        }
+        shell::TextMenuContext ctx;
+        shell::TextMenu text(ctx, &window);
+        QCOMPARE(text.menu(), txt);
+        QStringList names;
+        for (QAction *a : txt->actions()) {
+            names << a->objectName();
+        }
+        QCOMPARE(names.size(), 15);
+        for (int i = 0; i < 15; ++i) {
+            QCOMPARE(names[i], QString("menutxt_%1").arg(i));
+        }
+        names.clear();
+        for (QAction *a : first->actions()) {
+            names << a->objectName();
+        }
+        QCOMPARE(names, (QStringList{"menuie_0", "menuie_1", "menuie_2", "menuie_3", "menuie_4", "menuie_5", "menuie_6",
+                                     "menuie_7", "menuie_8", "menuie_9"}));
     }
 
     void contextItemsFollowSelectionAndClipboard()
