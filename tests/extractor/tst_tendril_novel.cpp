@@ -65,8 +65,13 @@ QString chapterHtml(int n, bool gbkMeta)
         h += QString::fromUtf8("<div class=\"c\"><span>读者%1：</span><em>好看，</em><em>催更。</em></div>").arg(c);
     }
     h += "</div><div class=\"pager\"><a href=\"index.html\">目录</a> ";
+    // Next-page links written the usual ways: relative, from the root, "./" and "../".
     if (n < 5) {
-        h += QString::fromUtf8("<a href=\"%1.html\">下一页</a>").arg(n + 1);
+        const QString href = n == 2   ? QString("/book/%1.html")
+                             : n == 3 ? QString("./%1.html")
+                             : n == 4 ? QString("../book/%1.html")
+                                      : QString("%1.html");
+        h += QString::fromUtf8("<a href=\"%1\">下一页</a>").arg(href.arg(n + 1));
     }
     return h + "</div></body></html>";
 }
