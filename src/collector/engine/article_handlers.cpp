@@ -1,0 +1,232 @@
+#include "collector/engine/article_handlers.h"
+
+#include "collector/engine/saving.h"
+#include "common/markers.h"
+#include "common/text_tools.h"
+
+#include <QPointer>
+
+#include <array>
+
+namespace quillmoss::engine {
+
+namespace {
+
+const QString kIndent = QStringLiteral("    ");
+const QString kCrLf = QStringLiteral("\r\n");
+
+common::CaptureSpec articleSpec(const CollectionSettings &settings, const QStringList &junkTags, bool links)
+{
+    common::CaptureSpec spec;
+    if (settings.removeJunk()) {
+        spec.emptyTags = junkTags;
+    }
+    spec.bodyText = true;
+    spec.links = links;
+    return spec;
+}
+
+QString reflowed(const QString &text, const CollectionSettings &settings)
+{
+    return common::ReflowText(text, settings.reflowOptions(), common::kCollectorMarker);
+}
+
+bool linkMentions(const common::LinkInfo &link, const QString &name)
+{
+    return link.innerText.contains(name) || link.innerHTML.contains(name);
+}
+
+// The next-page name a page suggests when the field is empty: a word of the body text, or
+// failing that a word of the link's inner HTML.
+QString bodyNextPageWord(const QString &body)
+{
+    static const std::array<QString, 4> words{QStringLiteral("下一页"), QStringLiteral("下一章"),
+                                              QStringLiteral("下一节"), QStringLiteral("下页")};
+    for (const QString &w : words) {
+        if (body.contains(w)) {
+            return w;
+        }
+    }
+    return {};
+}
+
+QString linkNextPageWord(const common::LinkInfo &link)
+{
+    static const std::array<QString, 3> words{QStringLiteral("下一章"), QStringLiteral("下一页"),
+                                              QStringLiteral("下一篇")};
+    for (const QString &w : words) {
+        if (link.innerHTML.contains(w)) {
+            return w;
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+QString articleText(const common::PageSnapshot &page, const CollectionSettings &settings, bool trimBody,
+                    bool reflow)
+{
+    const QString body = trimBody ? common::trimSpaces(page.bodyText) : page.bodyText;
+    QString text = common::FindStrMulti(body, settings.textStartMarker(), settings.textEndMarker(), QString());
+    if (reflow && settings.reflowAfterCollect()) {
+        text = reflowed(text, settings);
+    }
+    return text;
+}
+
+// ---- GetHtml1
+
+common::CaptureSpec GetHtml1::captureSpec(const CollectorContext &ctx) const
+{
+    return articleSpec(*ctx.settings, {QStringLiteral("font")}, false);
+}
+
+void GetHtml1::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    ctx.editor->setText(articleText(page, *ctx.settings, true, true));
+    SaveEditorText(ctx);
+    ctx.editor->setText(QString());
+    // Counted also when the markers found nothing and no file was written.
+    ++driver.job().itemCount;
+    driver.AdvanceToNextEntry();
+}
+
+// ---- GetHtml2
+
+common::CaptureSpec GetHtml2::captureSpec(const CollectorContext &ctx) const
+{
+    return articleSpec(*ctx.settings, {QStringLiteral("font")}, true);
+}
+
+void GetHtml2::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    CollectionJob &job = driver.job();
+    const CollectionSettings &settings = *ctx.settings;
+
+    job.nextPageFound = false;
+    // Pages join without a separator; the article is reflowed as a whole at its end.
+    ctx.editor->setText(ctx.editor->text() + articleText(page, settings, true, false));
+    ++job.itemCount;
+
+    const QString name = settings.nextPageName();
+    const QString filter = settings.linkFilter();
+    for (const common::LinkInfo &link : page.links) {
+        if (linkMentions(link, name) && link.href.contains(filter)) {
+            job.nextPageUrl = link.href;
+            job.nextPageFound = true;
+        }
+    }
+
+    if (job.nextPageFound) {
+        ctx.settings->setStartAddress(job.nextPageUrl);
+        driver.loadAddressBox();
+        return;
+    }
+    QString article = ctx.editor->text();
+    if (settings.reflowAfterCollect()) {
+        article = reflowed(article, settings);
+    }
+    ctx.editor->setText(article);
+    SaveEditorText(ctx);
+    ctx.editor->setText(QString());
+    driver.AdvanceToNextEntry();
+}
+
+// ---- GetHtml3
+
+common::CaptureSpec GetHtml3::captureSpec(const CollectorContext &ctx) const
+{
+    return articleSpec(*ctx.settings, {QStringLiteral("span")}, true);
+}
+
+void GetHtml3::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    CollectionJob &job = driver.job();
+    CollectionSettings &settings = *ctx.settings;
+    tasks::UrlList &urls = *ctx.urls;
+
+    job.nextPageFound = false;
+    // The body does not change during the scan: look for its next-page word once.
+    std::optional<QString> bodyWord;
+    for (const common::LinkInfo &link : page.links) {
+        if (settings.nextPageName().isEmpty()) {
+            if (!bodyWord) {
+                bodyWord = bodyNextPageWord(page.bodyText);
+            }
+            const QString word = bodyWord->isEmpty() ? linkNextPageWord(link) : *bodyWord;
+            if (!word.isEmpty()) {
+                settings.setText(CollectionSettings::Text::NextPageName, word);
+            }
+        }
+        // An empty name is in every link: then the page's last link is the next page.
+        if (linkMentions(link, settings.nextPageName())) {
+            job.nextPageUrl = link.href;
+            job.nextPageFound = true;
+        }
+    }
+
+    const QString piece = articleText(page, settings, false, true);
+    const bool merge = settings.mergeAfterCollect();
+    if (merge) {
+        ctx.editor->setText(ctx.editor->text() + piece + kCrLf);
+    } else {
+        ctx.editor->setText(kIndent + piece);
+        SaveEditorText(ctx);
+    }
+
+    if (job.nextPageFound) {
+        settings.setStartAddress(job.nextPageUrl);
+        if (job.running) {
+            driver.loadAddressBox();
+        }
+    } else {
+        if (merge) {
+            ctx.editor->setText(kIndent + ctx.editor->text());
+            SaveEditorText(ctx);
+            urls.append(settings.startAddress());
+        }
+        driver.EndCollection(QStringLiteral("信息采集结束，共采集到信息：%1条    ").arg(urls.count()));
+    }
+    urls.fitExtent();
+}
+
+// ---- test extraction
+
+common::CaptureSpec CmdtxtCaptureSpec(const CollectionSettings &settings)
+{
+    return articleSpec(settings, {QStringLiteral("font"), QStringLiteral("span")}, false);
+}
+
+void Cmdtxt(CollectorContext &ctx, const common::PageSnapshot &page)
+{
+    const QString text = articleText(page, *ctx.settings, true, true);
+    ctx.editor->setText(kIndent + common::trimSpaces(text));
+}
+
+void runTestExtraction(CollectorContext &ctx)
+{
+    if (!ctx.web) {
+        return;
+    }
+    // The context is a copy of pointers the window owns; the web view may go first.
+    QPointer<common::WebView> web(ctx.web);
+    CollectorContext copy = ctx;
+    ctx.web->capture(CmdtxtCaptureSpec(*ctx.settings), [copy, web](const common::PageSnapshot &page) mutable {
+        if (web) {
+            Cmdtxt(copy, page);
+        }
+    });
+}
+
+void installArticleHandlers(CollectionDriver &driver)
+{
+    driver.setPageHandler(CollectionMode::OnePageArticles, std::make_unique<GetHtml1>());
+    driver.setPageHandler(CollectionMode::MultiPageArticles, std::make_unique<GetHtml2>());
+    driver.setPageHandler(CollectionMode::PageByPageArticles, std::make_unique<GetHtml3>());
+}
+
+} // namespace quillmoss::engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "collector/engine/collection_driver.h"
+
+#include <QString>
+
+namespace quillmoss::engine {
+
+// The article text of a page: the body text (trimmed or not), cut between the text markers,
+// reflowed when the reflow option is on.
+QString articleText(const common::PageSnapshot &page, const CollectionSettings &settings, bool trimBody,
+                    bool reflow);
+
+// OnePageArticles: every list entry is one article on one page, saved to its own file.
+class GetHtml1 final : public PageHandler {
+public:
+    common::CaptureSpec captureSpec(const CollectorContext &ctx) const override;
+    void handlePage(const common::PageSnapshot &page, CollectionDriver &driver) override;
+};
+
+// MultiPageArticles: the pages of an article gather in the editor while a next-page link is
+// found; the page without one closes the article, which is saved as one file.
+class GetHtml2 final : public PageHandler {
+public:
+    common::CaptureSpec captureSpec(const CollectorContext &ctx) const override;
+    void handlePage(const common::PageSnapshot &page, CollectionDriver &driver) override;
+};
+
+// PageByPageArticles: from the address box page after page by the next-page link; a file per
+// page, or one file for the whole run when merging.
+class GetHtml3 final : public PageHandler {
+public:
+    common::CaptureSpec captureSpec(const CollectorContext &ctx) const override;
+    void handlePage(const common::PageSnapshot &page, CollectionDriver &driver) override;
+};
+
+// The test extraction of the marker bar: what it reads of the shown page, and what it makes
+// of it (the editor gets the article text; nothing is saved, the job is not touched).
+common::CaptureSpec CmdtxtCaptureSpec(const CollectionSettings &settings);
+void Cmdtxt(CollectorContext &ctx, const common::PageSnapshot &page);
+// Both steps on the web view of the context.
+void runTestExtraction(CollectorContext &ctx);
+
+// Registers GetHtml1, GetHtml2 and GetHtml3 for their modes.
+void installArticleHandlers(CollectionDriver &driver);
+
+} // namespace quillmoss::engine

@@ -1,0 +1,266 @@
+// The article page handlers over a fake web view: what they save, count and load.
+#include "collector/engine/article_handlers.h"
+#include "common/ansi_file.h"
+#include "fake_web_view.h"
+#include "test_doubles.h"
+
+#include <QDir>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillmoss::engine;
+using quillmoss::tasks::UrlList;
+
+namespace {
+
+struct Page {
+    QString title;
+    QString body;
+    QList<common::LinkInfo> links;
+};
+
+common::LinkInfo lnk(const QString &href, const QString &text)
+{
+    return {href, text, text};
+}
+
+struct Rig {
+    QTemporaryDir dir;
+    PlainEditorBuffer editor;
+    UrlList urls;
+    MemorySettings settings;
+    CollectionJob job;
+    MemoryStatus status;
+    FixedFolder files{dir.path()};
+    FakeWebView web;
+    ScriptedPrompter prompter;
+    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
+    FixedRandom random{{0.5}};
+    std::unique_ptr<CollectionDriver> driver;
+    QHash<QString, Page> pages;
+
+    Rig()
+    {
+        CollectorContext ctx{&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random};
+        driver = std::make_unique<CollectionDriver>(ctx);
+        installArticleHandlers(*driver);
+        web.setPages([this](const QString &url, const common::CaptureSpec &) {
+            const Page p = pages.value(url);
+            common::PageSnapshot s;
+            s.valid = true;
+            s.hasBody = true;
+            s.title = p.title;
+            s.bodyText = p.body;
+            s.links = p.links;
+            return s;
+        });
+        settings.setText(CollectionSettings::Text::TextStart, "【始】");
+        settings.setText(CollectionSettings::Text::TextEnd, "【终】");
+    }
+    CollectorContext ctx() { return driver->context(); }
+    bool run(CollectionMode mode)
+    {
+        driver->StartCollection(mode);
+        return QTest::qWaitFor([&] { return !job.running; }, 3000);
+    }
+    QStringList fileNames() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QString file(const QString &name) const { return common::readAnsiFile(dir.filePath(name)).value_or("<none>"); }
+};
+
+} // namespace
+
+class TstArticleHandlers : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void onePageArticlesSaveEachEntry();
+    void onePageArticlesReflowAndJunk();
+    void multiPageArticleIsSavedOnce();
+    void multiPageFollowsLastLinkInFilterWhenNameEmpty();
+    void pageByPageSavesEachPage();
+    void pageByPageMergesIntoOneFile();
+    void pageByPageFillsNextPageName_data();
+    void pageByPageFillsNextPageName();
+    void pageByPageDoesNotLoadWhenPaused();
+    void testExtraction();
+};
+
+void TstArticleHandlers::onePageArticlesSaveEachEntry()
+{
+    Rig r;
+    r.pages["http://h/1"] = {"第一章", "　 页头【始】第一章正文【终】页脚 ", {}};
+    r.pages["http://h/2"] = {"第二章", "没有标记的页", {}};
+    r.pages["http://h/3"] = {"第三章", "【始】甲【终】中【始】乙【终】", {}};
+    for (const QString &u : {"http://h/1", "http://h/2", "http://h/3"}) {
+        r.urls.append(u);
+    }
+    QVERIFY(r.run(CollectionMode::OnePageArticles));
+
+    // The page without markers saves nothing but is counted and checked.
+    QCOMPARE(r.fileNames(), (QStringList{"第一章.txt", "第三章.txt"}));
+    QCOMPARE(r.file("第一章.txt"), QString("第一章正文\r\n"));
+    QCOMPARE(r.file("第三章.txt"), QString("甲乙\r\n"));
+    QCOMPARE(r.job.itemCount, 3);
+    QCOMPARE(r.job.pageCount, 2);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(r.urls.isChecked(i));
+    }
+    QCOMPARE(r.editor.text(), QString());
+    QCOMPARE(r.prompter.messages, QStringList{"信息采集结束，共采集到信息：3条    "});
+    QCOMPARE(r.web.captures.first().emptyTags, QStringList{});
+}
+
+void TstArticleHandlers::onePageArticlesReflowAndJunk()
+{
+    Rig r;
+    r.settings.setFlag(CollectionSettings::Flag::RemoveJunk, true);
+    common::ReflowOptions o;
+    o.reflowAfterCollect = true;
+    r.settings.setReflowOptions(o);
+    r.pages["http://h/1"] = {"章", "【始】第一行\r\n\r\n  第二行【终】", {}};
+    r.urls.append("http://h/1");
+    QVERIFY(r.run(CollectionMode::OnePageArticles));
+    QCOMPARE(r.web.captures.first().emptyTags, QStringList{"font"});
+    const QString expected = common::ReflowText(QString("第一行\r\n\r\n  第二行"), o, common::kCollectorMarker);
+    QVERIFY(expected != QString("第一行\r\n\r\n  第二行"));
+    QCOMPARE(r.file("章.txt"), expected + "\r\n");
+}
+
+void TstArticleHandlers::multiPageArticleIsSavedOnce()
+{
+    Rig r;
+    r.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+    r.settings.setText(CollectionSettings::Text::LinkFilter, "/a/");
+    r.pages["http://h/a/1"] = {"文章", "【始】一【终】", {lnk("http://h/a/2", "下一页"), lnk("http://x/2", "下一页")}};
+    r.pages["http://h/a/2"] = {"文章", "【始】二【终】", {lnk("http://h/a/3", "<b>下一页</b>")}};
+    r.pages["http://h/a/3"] = {"文章", "【始】三【终】", {lnk("http://h/a/1", "上一页")}};
+    r.pages["http://h/b/1"] = {"另一篇", "【始】独页【终】", {}};
+    r.urls.append("http://h/a/1");
+    r.urls.append("http://h/b/1");
+    r.editor.setText("前文");
+    QVERIFY(r.run(CollectionMode::MultiPageArticles));
+    QCOMPARE(r.web.navigations, (QStringList{"http://h/a/1", "http://h/a/2", "http://h/a/3", "http://h/b/1"}));
+    // Text left in the editor opens the first article; pieces join without separators.
+    QCOMPARE(r.file("文章.txt"), QString("前文一二三\r\n"));
+    QCOMPARE(r.file("另一篇.txt"), QString("独页\r\n"));
+    QCOMPARE(r.job.itemCount, 4);
+    QCOMPARE(r.job.pageCount, 1);
+    QCOMPARE(r.prompter.messages, QStringList{"信息采集结束，共采集到信息：2条    "});
+}
+
+void TstArticleHandlers::multiPageFollowsLastLinkInFilterWhenNameEmpty()
+{
+    Rig r;
+    r.settings.setText(CollectionSettings::Text::LinkFilter, "/a/");
+    r.settings.setStartAddress("http://h/a/1");
+    r.pages["http://h/a/1"] = {"t", "【始】一【终】", {lnk("http://h/a/2", "x"), lnk("http://h/a/3", "y"), lnk("http://z/", "z")}};
+    r.pages["http://h/a/3"] = {"t", "【始】三【终】", {}};
+    // Empty list: the address box is the one article.
+    QVERIFY(r.run(CollectionMode::MultiPageArticles));
+    QCOMPARE(r.web.navigations, (QStringList{"http://h/a/1", "http://h/a/3"}));
+    QCOMPARE(r.file("t.txt"), QString("一三\r\n"));
+    QCOMPARE(r.prompter.messages, QStringList{"信息采集结束，共采集到信息：0条    "});
+}
+
+void TstArticleHandlers::pageByPageSavesEachPage()
+{
+    Rig r;
+    r.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+    r.settings.setStartAddress("http://h/1");
+    r.pages["http://h/1"] = {"一", " 【始】甲 【终】", {lnk("http://h/2", "下一页"), lnk("http://h/9", "下一页")}};
+    r.pages["http://h/9"] = {"九", "【始】乙【终】", {lnk("http://h/1", "上一页")}};
+    QVERIFY(r.run(CollectionMode::PageByPageArticles));
+    QCOMPARE(r.web.navigations, (QStringList{"http://h/1", "http://h/9"}));
+    // Body text untrimmed, four spaces before each page.
+    QCOMPARE(r.file("一.txt"), QString("    甲 \r\n"));
+    QCOMPARE(r.file("九.txt"), QString("    乙\r\n"));
+    // Each saved page is logged as a checked entry.
+    QCOMPARE(r.urls.entries(), (QList<quillmoss::tasks::UrlEntry>{{"http://h/1", true}, {"http://h/9", true}}));
+    QCOMPARE(r.prompter.messages, QStringList{"信息采集结束，共采集到信息：2条    "});
+    QCOMPARE(r.editor.text(), QString("    乙"));
+}
+
+void TstArticleHandlers::pageByPageMergesIntoOneFile()
+{
+    Rig r;
+    r.settings.setFlag(CollectionSettings::Flag::MergeAfterCollect, true);
+    r.settings.setFlag(CollectionSettings::Flag::RemoveJunk, true);
+    r.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+    r.settings.setStartAddress("http://h/1");
+    r.pages["http://h/1"] = {"书名", "【始】甲【终】", {lnk("http://h/2", "下一页")}};
+    r.pages["http://h/2"] = {"书名", "【始】乙【终】", {lnk("http://h/3", "下一页")}};
+    r.pages["http://h/3"] = {"书名", "【始】丙【终】", {}};
+    r.editor.setText("序\r\n");
+    QVERIFY(r.run(CollectionMode::PageByPageArticles));
+    QCOMPARE(r.fileNames(), QStringList{"书名.txt"});
+    QCOMPARE(r.file("书名.txt"), QString("    序\r\n甲\r\n乙\r\n丙\r\n\r\n"));
+    // The last page twice: logged checked by the save, then appended unchecked.
+    QCOMPARE(r.urls.entries(), (QList<quillmoss::tasks::UrlEntry>{{"http://h/3", true}, {"http://h/3", false}}));
+    QCOMPARE(r.web.captures.first().emptyTags, QStringList{"span"});
+}
+
+void TstArticleHandlers::pageByPageFillsNextPageName_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("followed");
+    QTest::newRow("body word") << "正文 下一章 目录" << "下一章" << "http://h/next";
+    QTest::newRow("body order wins") << "下一章 下一页" << "下一页" << "http://h/prev";
+    QTest::newRow("link word") << "正文" << "下一篇" << "http://h/last";
+    QTest::newRow("none: last link") << "正文" << "" << "http://h/end";
+}
+
+void TstArticleHandlers::pageByPageFillsNextPageName()
+{
+    QFETCH(QString, body);
+    QFETCH(QString, name);
+    QFETCH(QString, followed);
+    Rig r;
+    r.settings.setStartAddress("http://h/1");
+    QList<common::LinkInfo> links{lnk("http://h/prev", "下一页"), lnk("http://h/next", "下一章")};
+    if (body == "正文" && !name.isEmpty()) {
+        links = {lnk("http://h/x", "目录"), lnk("http://h/last", "下一篇")};
+    } else if (name.isEmpty()) {
+        links = {lnk("http://h/x", "目录"), lnk("http://h/end", "尾")};
+    }
+    r.pages["http://h/1"] = {"t", body, links};
+    QVERIFY(r.run(CollectionMode::PageByPageArticles));
+    QCOMPARE(r.web.navigations.value(1), followed);
+    QCOMPARE(r.settings.nextPageName(), name);
+    r.driver->PauseCollection();
+}
+
+void TstArticleHandlers::pageByPageDoesNotLoadWhenPaused()
+{
+    Rig r;
+    r.web.setAutoComplete(false);
+    r.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+    r.settings.setStartAddress("http://h/1");
+    r.pages["http://h/1"] = {"t", "【始】甲【终】", {lnk("http://h/2", "下一页")}};
+    r.driver->StartCollection(CollectionMode::PageByPageArticles);
+    GetHtml3 handler;
+    r.job.running = false;
+    r.web.capture(handler.captureSpec(r.ctx()), [&](const common::PageSnapshot &s) { handler.handlePage(s, *r.driver); });
+    // The next address stands in the box for a later start; nothing more is loaded.
+    QCOMPARE(r.web.navigations, QStringList{"http://h/1"});
+    QCOMPARE(r.settings.startAddress(), QString("http://h/2"));
+    QCOMPARE(r.fileNames(), QStringList{"t.txt"});
+}
+
+void TstArticleHandlers::testExtraction()
+{
+    Rig r;
+    r.settings.setFlag(CollectionSettings::Flag::RemoveJunk, true);
+    QCOMPARE(CmdtxtCaptureSpec(r.settings).emptyTags, (QStringList{"font", "span"}));
+    r.pages["about:blank"] = {"t", "【始】　 正文 【终】", {}};
+    r.editor.setText("旧");
+    CollectorContext ctx = r.ctx();
+    runTestExtraction(ctx);
+    QCOMPARE(r.editor.text(), QString("    正文"));
+    QVERIFY(r.fileNames().isEmpty());
+    QCOMPARE(r.job.itemCount, 0);
+    QVERIFY(r.urls.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstArticleHandlers)
+#include "tst_article_handlers.moc"
