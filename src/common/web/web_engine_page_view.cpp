@@ -208,6 +208,10 @@ protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
                                   const QString &source) override
     {
+        if (message == m_view->m_closeToken) {
+            Q_EMIT m_view->windowCloseRequested();
+            return;
+        }
         if (message.startsWith(m_view->m_readyToken)) {
             m_view->onDocumentReady(message.mid(m_view->m_readyToken.size()));
             return;
@@ -244,6 +248,7 @@ WebEnginePageView::~WebEnginePageView()
 void WebEnginePageView::init(QWebEngineProfile *profile)
 {
     m_readyToken = randomToken() + QLatin1Char(':');
+    m_closeToken = randomToken();
     m_page = new WebEnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), this);
 
     QWebEngineScript ready;
@@ -253,6 +258,17 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
     ready.setWorldId(kCaptureWorld);
     ready.setSourceCode(QStringLiteral("console.info(%1 + location.href);").arg(quoted(m_readyToken)));
     m_page->scripts().insert(ready);
+
+    // Chromium lets a script close only a window that a script opened; the host answers
+    // every close request, so the page's close is routed to us.
+    QWebEngineScript close;
+    close.setName(QStringLiteral("quillmoss-window-close"));
+    close.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    close.setRunsOnSubFrames(false);
+    close.setWorldId(QWebEngineScript::MainWorld);
+    close.setSourceCode(
+        QStringLiteral("(function(){var t=%1;window.close=function(){console.info(t);};})();").arg(quoted(m_closeToken)));
+    m_page->scripts().insert(close);
 
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEnginePageView::onLoadingChanged);
     connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString &t) {

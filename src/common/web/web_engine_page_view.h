@@ -54,6 +54,7 @@ private:
 
     WebEnginePage *m_page = nullptr;
     QString m_readyToken; // marks our document-ready console message
+    QString m_closeToken; // the page's window.close() call
     QString m_title;
     bool m_busy = false;
     bool m_silent = false;

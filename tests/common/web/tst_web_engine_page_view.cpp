@@ -257,6 +257,8 @@ void TestWebEnginePageView::newWindowIsRefusedAndReported()
 void TestWebEnginePageView::scriptCloseIsReported()
 {
     WebEnginePageView view;
+    // Not the first page: Chromium itself would ignore the close of such a window.
+    QVERIFY(loadAndWait(view, m_server.url("/plain.html")));
     QVERIFY(loadAndWait(view, m_server.url("/closer.html")));
     QSignalSpy spy(&view, &common::WebView::windowCloseRequested);
     view.runScript("window.close();");

@@ -1,0 +1,198 @@
+// The collection spine: (1) the capture of one page and the article handler's work on it,
+// on a 200 KB chapter page with 500 links, without network (the page is set directly);
+// (2) a run of OnePageArticles over 200 chapter pages served on 127.0.0.1.
+#include "collector/engine/article_handlers.h"
+#include "collector/engine/collection_driver.h"
+#include "common/web/web_engine_page_view.h"
+#include "fake_web_view.h"
+#include "local_http_server.h"
+#include "novel_site.h"
+#include "test_doubles.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QWebEnginePage>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace quillmoss::engine;
+
+namespace {
+
+// About 200 KB of text in paragraphs, junk in font elements, 500 links around it.
+QString bigChapter()
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"utf-8\"><title>第一百章 大雪</title></head><body>");
+    html += QStringLiteral("<div class=\"nav\">");
+    for (int i = 0; i < 250; ++i) {
+        html += QStringLiteral("<a href=\"/book/%1.html\">第%1章 章节名称</a> ").arg(i);
+    }
+    html += QStringLiteral("</div><div id=\"content\">本章开始<br>");
+    const QString para = QStringLiteral("　　山中有雪，雪落无声，少年推门而出，望见远处灯火如豆。");
+    while (html.size() < 100000) {
+        html += para + QStringLiteral("<font style=\"color:#fff\">乱</font>") + para + QStringLiteral("<br><br>");
+    }
+    html += QStringLiteral("本章结束</div><div class=\"nav\">");
+    for (int i = 250; i < 499; ++i) {
+        html += QStringLiteral("<a href=\"/book/%1.html\">第%1章 章节名称</a> ").arg(i);
+    }
+    html += QStringLiteral("<a href=\"/book/next.html\">下一页</a></div></body></html>");
+    return html;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return done();
+}
+
+struct Models {
+    QTemporaryDir dir;
+    PlainEditorBuffer editor;
+    quillmoss::tasks::UrlList urls;
+    MemorySettings settings;
+    CollectionJob job;
+    MemoryStatus status;
+    FixedFolder files{dir.path()};
+    ScriptedPrompter prompter;
+    common::SystemClock clock;
+    common::SystemRandom random;
+    Models()
+    {
+        settings.setText(CollectionSettings::Text::TextStart, QStringLiteral("本章开始"));
+        settings.setText(CollectionSettings::Text::TextEnd, QStringLiteral("本章结束"));
+        settings.setText(CollectionSettings::Text::NextPageName, QStringLiteral("下一页"));
+        settings.setFlag(CollectionSettings::Flag::RemoveJunk, true);
+    }
+    CollectorContext context(common::WebView *web)
+    {
+        return {&editor, &urls, &settings, &job, &status, &files, web, &prompter, &clock, &random};
+    }
+};
+
+void perPage()
+{
+    common::WebEnginePageView view;
+    bool loaded = false;
+    QObject::connect(&view, &common::WebView::documentComplete, [&](bool top, const QString &) { loaded |= top; });
+    const QString html = bigChapter();
+    view.page()->setHtml(html, QUrl(QStringLiteral("http://127.0.0.1/book/100.html")));
+    if (!waitFor([&] { return loaded; }, 20000)) {
+        std::printf("page did not load\n");
+        return;
+    }
+
+    // The handler's driver loads into a fake view, so that the real page stays put.
+    Models m;
+    FakeWebView sink;
+    sink.setAutoComplete(false);
+    CollectionDriver driver(m.context(&sink));
+    m.job.running = true;
+    GetHtml3 handler;
+    const CaptureSpec spec = handler.captureSpec(driver.context());
+
+    const int rounds = 40;
+    QList<double> captureMs;
+    QList<double> handlerMs;
+    PageSnapshot last;
+    for (int i = 0; i < rounds; ++i) {
+        QElapsedTimer t;
+        t.start();
+        bool done = false;
+        view.capture(spec, [&](const PageSnapshot &s) {
+            last = s;
+            done = true;
+        });
+        waitFor([&] { return done; }, 20000);
+        captureMs.append(t.nsecsElapsed() / 1e6);
+        t.restart();
+        handler.handlePage(last, driver);
+        handlerMs.append(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(captureMs.begin(), captureMs.end());
+    std::sort(handlerMs.begin(), handlerMs.end());
+    const auto median = [](const QList<double> &v) { return v.at(v.size() / 2); };
+    std::printf("page: %lld bytes of HTML, %lld links, body text %lld chars\n", qlonglong(html.toUtf8().size()),
+                qlonglong(last.links.size()), qlonglong(last.bodyText.size()));
+    std::printf("capture (script, JSON, parse)   median %.2f ms  (min %.2f, max %.2f)\n", median(captureMs),
+                captureMs.first(), captureMs.last());
+    std::printf("GetHtml3 on the snapshot (save) median %.2f ms  (min %.2f, max %.2f)\n", median(handlerMs),
+                handlerMs.first(), handlerMs.last());
+    std::printf("capture + handler per page      median %.2f ms  (goal <= 20 ms)\n",
+                median(captureMs) + median(handlerMs));
+
+    // The blocks capture that the extractor uses, on the same page.
+    CaptureSpec blocks;
+    blocks.blocks = true;
+    QElapsedTimer t;
+    t.start();
+    bool done = false;
+    view.capture(blocks, [&](const PageSnapshot &s) {
+        last = s;
+        done = true;
+    });
+    waitFor([&] { return done; }, 20000);
+    std::printf("blocks capture (%lld td/div)     %.2f ms\n", qlonglong(last.blocks.size()), t.nsecsElapsed() / 1e6);
+}
+
+void run200()
+{
+    LocalHttpServer site;
+    if (!site.start()) {
+        std::printf("no server\n");
+        return;
+    }
+    Models m;
+    const int pages = 200;
+    for (int i = 1; i <= pages; ++i) {
+        novel_site::Chapter c;
+        c.path = QStringLiteral("/book/%1.html").arg(i);
+        c.title = QStringLiteral("第%1章").arg(i);
+        for (int l = 0; l < 60; ++l) {
+            c.lines.append(QStringLiteral("第%1章第%2段，山中有雪，雪落无声，少年推门而出，望见远处灯火如豆。").arg(i).arg(l));
+        }
+        c.next = i < pages ? QStringLiteral("/book/%1.html").arg(i + 1) : QString();
+        novel_site::serve(site, c);
+        m.urls.append(site.url(c.path));
+    }
+    common::WebEnginePageView view;
+    CollectionDriver driver(m.context(&view));
+    installArticleHandlers(driver);
+    QElapsedTimer t;
+    t.start();
+    driver.StartCollection(CollectionMode::OnePageArticles);
+    const bool ended = waitFor([&] { return !m.prompter.messages.isEmpty(); }, 600000);
+    const double secs = t.nsecsElapsed() / 1e9;
+    const int files = int(QDir(m.dir.path()).entryList(QDir::Files).size());
+    std::printf("OnePageArticles over %d local pages: %s in %.2f s, %d files, %.1f pages/s\n", pages,
+                ended ? "ended" : "DID NOT END", secs, files, pages / secs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    if (geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    }
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    perPage();
+    run200();
+    return 0;
+}

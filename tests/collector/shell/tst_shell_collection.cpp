@@ -1,0 +1,292 @@
+// The main window with the real browser collecting from a local GBK novel site.
+#include "collector/engine/collection_driver.h"
+#include "collector/shell/main_window.h"
+#include "common/ansi_file.h"
+#include "common/web/web_engine_page_view.h"
+#include "local_http_server.h"
+#include "novel_site.h"
+#include "test_doubles.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+using quillmoss::engine::CollectionMode;
+using quillmoss::shell::MainWindow;
+
+namespace {
+
+const QString kEnd = QStringLiteral("信息采集结束，共采集到信息：%1条    ");
+
+struct Window {
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    std::unique_ptr<MainWindow> w;
+
+    Window()
+    {
+        MainWindow::Setup setup;
+        setup.prompter = &prompter;
+        setup.saveFolder = dir.path();
+        setup.openStartPage = false;
+        w = std::make_unique<MainWindow>(setup);
+        w->show();
+    }
+    template <typename T> T *find(const QString &name) const
+    {
+        T *child = w->findChild<T *>(name);
+        if (!child) {
+            qWarning("no control %s", qPrintable(name));
+        }
+        return child;
+    }
+    QLineEdit *text3(int i) const { return find<QLineEdit>(QString("Text3_%1").arg(i)); }
+    void setMarkers(bool removeJunk = true)
+    {
+        text3(1)->setText("本章开始");
+        text3(2)->setText("本章结束");
+        find<QCheckBox>("Check1_0")->setChecked(removeJunk);
+    }
+    void start(int mode) { find<QAction>(QString("menuzqfs_%1").arg(mode))->trigger(); }
+    bool waitForEnd(int messages = 1, int ms = 30000)
+    {
+        return QTest::qWaitFor([&] { return prompter.messages.size() >= messages && !w->driver().isRunning(); }, ms);
+    }
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QString file(const QString &name) const
+    {
+        return common::readAnsiFile(dir.filePath(name)).value_or("<missing>");
+    }
+};
+
+QString deadUrl()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QString("http://127.0.0.1:%1/gone.html").arg(port);
+}
+
+} // namespace
+
+class TstShellCollection : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void onePageArticlesWriteAFilePerEntry();
+    void multiPageArticleBecomesOneFile();
+    void pageByPageMergedIntoOneFile();
+    void pauseAndStartAgainResumes();
+    void unloadablePagesDoNotStopTheJob();
+    void guiRunFromTheAddressBox();
+    void browserEventsOfTheWindow();
+
+private:
+    LocalHttpServer m_site;
+};
+
+void TstShellCollection::initTestCase()
+{
+    QVERIFY(m_site.start());
+    using novel_site::Chapter;
+    novel_site::serve(m_site, {"/book/1.html", "第一章 初遇", {"山中有雪。", "雪落无声。"}, "/book/2.html"});
+    novel_site::serve(m_site, {"/book/2.html", "第二章 风起", {"风从北来。"}, "/book/3.html"});
+    novel_site::serve(m_site, {"/book/3.html", "第三章 归途", {"终于回家。"}, ""});
+    // One article over three pages.
+    // The same chapters with their junk in span elements, for the page-by-page mode.
+    for (int i = 1; i <= 3; ++i) {
+        Chapter c{QString("/serial/%1.html").arg(i), QString("连载%1").arg(i), {QString("第%1页正文。").arg(i)},
+                  i < 3 ? QString("/serial/%1.html").arg(i + 1) : QString()};
+        c.junkTag = "span";
+        novel_site::serve(m_site, c);
+    }
+    novel_site::serve(m_site, {"/long/1.html", "长文", {"上篇。"}, "/long/1_2.html"});
+    novel_site::serve(m_site, {"/long/1_2.html", "长文", {"中篇。"}, "/long/1_3.html"});
+    novel_site::serve(m_site, {"/long/1_3.html", "长文", {"下篇。"}, ""});
+    m_site.page("/popup.html", "<html><body><a id=\"p\" href=\"/book/3.html\" target=\"_blank\">open</a></body></html>");
+    m_site.page("/closer.html", "<html><head><title>closer</title></head><body>bye</body></html>");
+}
+
+void TstShellCollection::onePageArticlesWriteAFilePerEntry()
+{
+    Window win;
+    win.setMarkers();
+    for (int i = 1; i <= 3; ++i) {
+        win.w->urls().append(m_site.url(QString("/book/%1.html").arg(i)));
+    }
+    win.start(1);
+    QCOMPARE(win.find<QPushButton>("Cmdurl")->text(), QString("暂停命令(&G)"));
+    QVERIFY(win.waitForEnd());
+    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(3)});
+    QCOMPARE(win.prompter.titles, QStringList{"提示"});
+    QCOMPARE(win.files(), (QStringList{"第一章 初遇.txt", "第三章 归途.txt", "第二章 风起.txt"}));
+    // The junk is gone, the text is what lies between the markers, lines end in CR LF.
+    QCOMPARE(win.file("第一章 初遇.txt"), QString("\r\n山中有雪。\r\n雪落无声。\r\n\r\n"));
+    QCOMPARE(win.file("第二章 风起.txt"), QString("\r\n风从北来。\r\n\r\n"));
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(win.w->urls().isChecked(i));
+    }
+    QCOMPARE(win.find<QPushButton>("Cmdurl")->text(), QString("执行命令(&G)"));
+}
+
+void TstShellCollection::multiPageArticleBecomesOneFile()
+{
+    Window win;
+    win.setMarkers();
+    win.text3(5)->setText("下一页");
+    win.text3(0)->setText("/long/");
+    win.w->urls().append(m_site.url("/long/1.html"));
+    win.start(2);
+    QVERIFY(win.waitForEnd());
+    QCOMPARE(win.files(), QStringList{"长文.txt"});
+    QCOMPARE(win.file("长文.txt"), QString("\r\n上篇。\r\n\r\n中篇。\r\n\r\n下篇。\r\n\r\n"));
+    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(1)});
+}
+
+void TstShellCollection::pageByPageMergedIntoOneFile()
+{
+    Window win;
+    win.setMarkers();
+    win.find<QAction>("menuset_11")->trigger(); // merge after collecting
+    win.find<QComboBox>("Combo1")->setEditText(m_site.url("/serial/1.html"));
+    win.start(4);
+    QVERIFY(win.waitForEnd());
+    // The next-page name was empty: the page's own "下一页" filled it.
+    QCOMPARE(win.text3(5)->text(), QString("下一页"));
+    QCOMPARE(win.files(), QStringList{"连载3.txt"});
+    QCOMPARE(win.file("连载3.txt"),
+             QString("    \r\n第1页正文。\r\n\r\n\r\n第2页正文。\r\n\r\n\r\n第3页正文。\r\n\r\n\r\n"));
+    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(2)});
+}
+
+void TstShellCollection::pauseAndStartAgainResumes()
+{
+    Window win;
+    win.setMarkers();
+    for (int i = 1; i <= 3; ++i) {
+        win.w->urls().append(m_site.url(QString("/book/%1.html").arg(i)));
+    }
+    // Pause as soon as the first article is saved: the next entry is already current.
+    QPushButton *cmdurl = win.find<QPushButton>("Cmdurl");
+    bool paused = false;
+    connect(&win.w->driver(), &quillmoss::engine::CollectionDriver::pageHandled, this, [&] {
+        if (!paused) {
+            paused = true;
+            QTest::mousePress(cmdurl, Qt::LeftButton);
+        }
+    });
+    win.start(1);
+    QVERIFY(QTest::qWaitFor([&] { return paused; }, 20000));
+    QTest::qWait(1500); // the next page finishes loading and is left alone
+    QCOMPARE(cmdurl->text(), QString("执行命令(&G)"));
+    QCOMPARE(win.files(), QStringList{"第一章 初遇.txt"});
+    QCOMPARE(win.w->urls().currentIndex(), 1);
+    QCOMPARE(win.find<QComboBox>("Combo1")->currentText(), m_site.url("/book/2.html"));
+    QVERIFY(win.prompter.messages.isEmpty());
+
+    win.start(1);
+    QVERIFY(win.waitForEnd());
+    QCOMPARE(win.files(), (QStringList{"第一章 初遇.txt", "第三章 归途.txt", "第二章 风起.txt"}));
+    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(3)});
+}
+
+void TstShellCollection::unloadablePagesDoNotStopTheJob()
+{
+    Window win;
+    win.setMarkers();
+    win.find<QRadioButton>("Optname_3")->setChecked(true); // serial numbers
+    win.w->urls().append(m_site.url("/book/1.html"));
+    win.w->urls().append(deadUrl());
+    win.w->urls().append(m_site.url("/nowhere.html")); // 404
+    win.w->urls().append(m_site.url("/book/3.html"));
+    win.start(1);
+    QVERIFY(win.waitForEnd());
+    QCOMPARE(win.files(), (QStringList{"1.txt", "4.txt"}));
+    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(4)});
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(win.w->urls().isChecked(i));
+    }
+}
+
+void TstShellCollection::guiRunFromTheAddressBox()
+{
+    Window win;
+    QComboBox *combo = win.find<QComboBox>("Combo1");
+    combo->lineEdit()->clear();
+    QTest::keyClicks(combo->lineEdit(), m_site.url("/serial/1.html"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return win.w->web().location() == m_site.url("/serial/1.html") && !win.w->web().isBusy(); },
+                            10000));
+    QCOMPARE(combo->count(), 1);
+    // Chinese text arrives through the input method, not as key clicks.
+    for (auto [i, text] : {std::pair{1, "本章开始"}, {2, "本章结束"}, {5, "下一页"}}) {
+        win.text3(i)->setFocus();
+        win.text3(i)->insert(text);
+    }
+    QTest::mouseClick(win.find<QCheckBox>("Check1_0"), Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(win.find<QCheckBox>("Check1_0")->isChecked());
+
+    // The test extraction shows the page's article without saving it.
+    QTest::mouseClick(win.find<QPushButton>("Cmdtxt"), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([&] { return win.w->editor().text() == "    \r\n第1页正文。\r\n"; }, 5000));
+    QVERIFY(win.files().isEmpty());
+
+    // The execute button opens the modes at the pointer; the mode starts from there.
+    QPushButton *cmdurl = win.find<QPushButton>("Cmdurl");
+    QTest::mousePress(cmdurl, Qt::LeftButton);
+    QMenu *modes = win.find<QMenu>("menuzqfs");
+    QVERIFY(QTest::qWaitFor([&] { return modes->isVisible(); }, 3000));
+    QAction *pageByPage = win.find<QAction>("menuzqfs_4");
+    QCOMPARE(pageByPage->text(), QString("逐页采集网文(&N)"));
+    modes->hide();
+    pageByPage->trigger();
+    QVERIFY(win.waitForEnd());
+    QCOMPARE(win.files(), (QStringList{"连载1.txt", "连载2.txt", "连载3.txt"}));
+    QCOMPARE(win.file("连载2.txt"), QString("    \r\n第2页正文。\r\n\r\n"));
+    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(3)});
+    QCOMPARE(cmdurl->text(), QString("执行命令(&G)"));
+    QVERIFY(win.w->windowTitle().endsWith(" - 连载3"));
+    // Enter on the same address again does not add it twice.
+    combo->setEditText(m_site.url("/serial/1.html"));
+    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QCOMPARE(combo->count(), 1);
+}
+
+void TstShellCollection::browserEventsOfTheWindow()
+{
+    Window win;
+    common::WebEnginePageView &web = win.w->web();
+    web.navigate(m_site.url("/popup.html"));
+    QVERIFY(QTest::qWaitFor([&] { return web.location() == m_site.url("/popup.html") && !web.isBusy(); }, 10000));
+    QCOMPARE(win.find<QComboBox>("Combo1")->currentText(), m_site.url("/popup.html"));
+    // A link asking for a new window opens in place.
+    web.runScript("var a = document.getElementById('p'); a.focus(); a.click();");
+    QVERIFY(QTest::qWaitFor([&] { return web.location() == m_site.url("/book/3.html"); }, 10000));
+    // A script closing the window leaves the empty page.
+    web.navigate(m_site.url("/closer.html"));
+    QVERIFY(QTest::qWaitFor([&] { return web.location() == m_site.url("/closer.html") && !web.isBusy(); }, 10000));
+    web.runScript("window.close();");
+    QVERIFY(QTest::qWaitFor([&] { return web.location() == "about:blank"; }, 10000));
+    // Hovered links fill the empty filter field (the focused link above did so already).
+    QCOMPARE(win.text3(0)->text(), m_site.url("/book/"));
+    win.text3(0)->clear();
+    Q_EMIT web.statusTextChanged("完毕");
+    QCOMPARE(win.text3(0)->text(), QString());
+    Q_EMIT web.statusTextChanged("http://host/book/12/3.html");
+    QCOMPARE(win.text3(0)->text(), QString("http://host/book/12/"));
+    QCOMPARE(win.w->findChild<QWidget *>("StBar_3")->property("text").toString(), QString("http://host/book/12/3.html"));
+}
+
+QTEST_MAIN(TstShellCollection)
+#include "tst_shell_collection.moc"
