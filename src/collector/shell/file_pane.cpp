@@ -15,6 +15,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -84,8 +85,10 @@ FilePane::FilePane(QWidget *parent) : QWidget(parent)
             openSelectedFile();
         }
     });
-    // Type box click, or a pattern typed and confirmed.
+    // Type box click, or a pattern typed and confirmed with Enter.
+    m_type->setInsertPolicy(QComboBox::NoInsert);
     connect(m_type, &QComboBox::activated, this, [this](int) { setPattern(m_type->currentText()); });
+    connect(m_type->lineEdit(), &QLineEdit::returnPressed, this, [this] { setPattern(m_type->currentText()); });
 
     fillDrives();
     setFolder(QDir::currentPath());

@@ -96,6 +96,14 @@ private slots:
         port->setPattern("*.jpg;*.txt");
         QCOMPARE(r.pane->fileNames(), QStringList({"a.txt", "b.jpg"}));
         QCOMPARE(combo->currentText(), QStringLiteral("*.jpg;*.txt"));
+        // The type box: a list entry, or a pattern typed and confirmed.
+        combo->setCurrentIndex(1);
+        emit combo->activated(1);
+        QCOMPARE(r.pane->fileNames(), QStringList{"b.jpg"});
+        combo->lineEdit()->setText("*.t*");
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QCOMPARE(r.pane->pattern(), QStringLiteral("*.t*"));
+        QCOMPARE(r.pane->fileNames(), QStringList{"a.txt"});
         // The folder list shows the chain down to the folder; its parent is an entry.
         auto *dirs = r.pane->findChild<QListWidget *>("Dir1");
         QVERIFY(dirs->count() >= 2);
