@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -74,22 +74,28 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, WriteMode mod
     if (target.isDir()) {
         return false;
     }
-    // A temporary file beside the target, renamed over it once complete.
-    QTemporaryFile tmp(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    tmp.setAutoRemove(true);
-    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush()) {
+    // A named temporary file beside the target, renamed over it once complete. (An unnamed
+    // O_TMPFILE costs the file system far more per file on long batch runs.)
+    QFile tmp;
+    for (int attempt = 0; attempt < 16 && !tmp.isOpen(); ++attempt) {
+        tmp.setFileName(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QLatin1Char('.') +
+                        QString::number(QRandomGenerator::global()->generate64(), 36));
+        tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly);
+    }
+    if (!tmp.isOpen()) {
         return false;
     }
+    const bool written = tmp.write(bytes) == bytes.size() && tmp.flush();
+    tmp.close();
     const QFile::Permissions perms = target.exists() ? QFile::permissions(path)
                                                      : (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                         QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    tmp.setPermissions(perms);
-    tmp.close();
     // rename(2) replaces the target in one step, which QFile::rename refuses to do.
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+    if (!written || tmp.error() != QFile::NoError || !tmp.setPermissions(perms) ||
+        std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        tmp.remove();
         return false;
     }
-    tmp.setAutoRemove(false);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <cmath>
 #include <memory>
@@ -27,8 +28,9 @@ std::optional<QString> readAnsiLossless(const QString &path)
         return std::nullopt;
     }
     const QByteArray bytes = f.readAll();
-    QString text = common::fromAnsi(bytes);
-    if (common::toAnsi(text) != bytes) {
+    QStringDecoder decoder("GB18030");
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) {
         return std::nullopt;
     }
     return text;
