@@ -21,6 +21,8 @@
 #include <unistd.h>
 
 using namespace quillmoss::engine;
+using common::CaptureSpec;
+using common::PageSnapshot;
 
 namespace {
 
@@ -117,6 +119,50 @@ void perPage()
         t.restart();
         handler.handlePage(last, driver);
         handlerMs.append(t.nsecsElapsed() / 1e6);
+    }
+    // Where the capture's time goes: a bare script round trip, the script alone in the page,
+    // and the C++ parse of its answer.
+    {
+        QList<double> trip;
+        QList<double> inPage;
+        for (int i = 0; i < 20; ++i) {
+            QElapsedTimer t;
+            t.start();
+            bool done = false;
+            QVariant answer;
+            view.page()->runJavaScript(QStringLiteral("1"), [&](const QVariant &) { done = true; });
+            waitFor([&] { return done; }, 20000);
+            trip.append(t.nsecsElapsed() / 1e6);
+            done = false;
+            const QString script = QStringLiteral("(function(){var t0=performance.now();var r=")
+                + common::WebEnginePageView::captureScript(spec, QStringLiteral("qmtoken"))
+                + QStringLiteral(";return [performance.now()-t0, r.length];})()");
+            view.page()->runJavaScript(script, 1, [&](const QVariant &v) {
+                answer = v;
+                done = true;
+            });
+            waitFor([&] { return done; }, 20000);
+            inPage.append(answer.toList().value(0).toDouble());
+        }
+        std::sort(trip.begin(), trip.end());
+        std::sort(inPage.begin(), inPage.end());
+        bool done = false;
+        QString json;
+        view.page()->runJavaScript(common::WebEnginePageView::captureScript(spec, QStringLiteral("qmtoken")), 1,
+                                   [&](const QVariant &v) {
+                                       json = v.toString();
+                                       done = true;
+                                   });
+        waitFor([&] { return done; }, 20000);
+        QElapsedTimer t;
+        t.start();
+        for (int i = 0; i < 20; ++i) {
+            common::WebEnginePageView::parseCapture(json.toUtf8(), QStringLiteral("qmtoken"));
+        }
+        std::printf("  empty script round trip median %.2f ms; capture script in the page median %.2f ms;"
+                    " parse of its %lld-char answer %.2f ms\n",
+                    trip.at(trip.size() / 2), inPage.at(inPage.size() / 2), qlonglong(json.size()),
+                    t.nsecsElapsed() / 1e6 / 20);
     }
     std::sort(captureMs.begin(), captureMs.end());
     std::sort(handlerMs.begin(), handlerMs.end());
