@@ -172,7 +172,7 @@ void FileMenus::runFileCommand(int index)
         break;
     case 6:
         if (!m_html) {
-            m_html = new Frmhtml(m_pane, m_window);
+            m_html = new Frmhtml(m_pane, m_window, m_prompter);
             m_html->setAttribute(Qt::WA_DeleteOnClose);
         }
         m_html->show();

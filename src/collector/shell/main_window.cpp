@@ -6,7 +6,9 @@
 #include "collector/engine/saving.h"
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/media_modes.h"
-#include "collector/shell/folder_pane.h"
+#include "collector/shell/file_menu.h"
+#include "collector/shell/file_pane.h"
+#include "collector/shell/file_viewer.h"
 #include "collector/shell/message_prompter.h"
 #include "collector/shell/plain_editor.h"
 #include "collector/shell/status_panels.h"
@@ -158,7 +160,7 @@ void MainWindow::buildModels(const Setup &setup)
 {
     m_urls = new tasks::UrlList(this);
     m_web = new common::WebEnginePageView(this);
-    m_files = std::make_unique<FolderPane>(setup.saveFolder.isEmpty() ? programFolder() : setup.saveFolder);
+    m_startFolder = setup.saveFolder.isEmpty() ? programFolder() : setup.saveFolder;
     if (!setup.prompter) {
         m_ownPrompter = std::make_unique<MessagePrompter>(this);
     }
@@ -183,7 +185,28 @@ void MainWindow::buildCollection()
     m_ctx.settings = m_settings.get();
     m_ctx.job = &m_job;
     m_ctx.status = m_status;
-    m_ctx.files = m_files.get();
+    m_ctx.files = m_files;
+    // The file pane shows files in the editor or the image viewer and reports to the status bar.
+    m_files->setEditor(m_editor);
+    m_files->setStatus(m_status);
+    m_files->setViewer(m_viewer);
+    m_files->setPrompter(m_ctx.prompter);
+    m_files->setBrowserSelection([this] { return m_browser ? m_browser->selectedText() : QString(); });
+    connect(m_files, &FilePane::viewChanged, this, [this](bool image) {
+        m_editor->setVisible(!image);
+        m_viewer->setVisible(image);
+    });
+    m_fileMenus = new FileMenus(m_files, m_ctx.prompter, this);
+    m_fileMenus->setEditor(m_editor);
+    m_fileMenus->setStatus(m_status);
+    m_fileMenus->setReflowOptions([this] { return m_settings->reflowOptions(); });
+    m_fileMenus->setUrlCounts([this] {
+        int checked = 0;
+        for (int i = 0; i < m_urls->count(); ++i) {
+            checked += m_urls->isChecked(i) ? 1 : 0;
+        }
+        return std::pair<int, int>(m_urls->count(), checked);
+    });
     m_ctx.web = m_web;
     m_ctx.clock = &m_clock;
     m_ctx.random = &m_random;
@@ -296,10 +319,13 @@ QWidget *MainWindow::buildUrlPane()
 
 QWidget *MainWindow::buildFilePane()
 {
-    // The file pane (drive, folder and file lists) goes here.
     QFrame *pane = paneFrame(2, this);
     m_frames[2] = pane;
-    new QVBoxLayout(pane);
+    auto *box = new QVBoxLayout(pane);
+    box->setContentsMargins(4, 4, 4, 4);
+    m_files = new FilePane(pane);
+    m_files->setFolder(m_startFolder);
+    box->addWidget(m_files);
     return pane;
 }
 
@@ -358,6 +384,10 @@ QWidget *MainWindow::buildEditorPane()
     box->setContentsMargins(4, 4, 4, 4);
     m_editor = new PlainEditor(pane);
     box->addWidget(m_editor);
+    // The image viewer takes the editor's place while a picture is shown.
+    m_viewer = new FileViewer(pane);
+    m_viewer->hide();
+    box->addWidget(m_viewer);
     return pane;
 }
 

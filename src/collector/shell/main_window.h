@@ -28,7 +28,9 @@ class CollectionDriver;
 
 namespace quillmoss::shell {
 
-class FolderPane;
+class FileMenus;
+class FilePane;
+class FileViewer;
 class PlainEditor;
 class StatusPanels;
 class WindowSettings;
@@ -112,7 +114,8 @@ private:
     tasks::UrlList *m_urls = nullptr;
     engine::CollectionJob m_job;
     std::unique_ptr<WindowSettings> m_settings;
-    std::unique_ptr<FolderPane> m_files;
+    FilePane *m_files = nullptr; // its folder is the save folder
+    QString m_startFolder;
     common::SystemClock m_clock;
     common::SystemRandom m_random;
     std::unique_ptr<common::Prompter> m_ownPrompter;
@@ -132,11 +135,13 @@ private:
     QListView *m_list1 = nullptr;
     QWebEngineView *m_browser = nullptr;
     PlainEditor *m_editor = nullptr;
+    FileViewer *m_viewer = nullptr; // Picture1(0), in the editor's place
     StatusPanels *m_status = nullptr;
 
     // Menus.
     QMenu *m_menuzqfs = nullptr;
     QMenu *m_menudlcp = nullptr;
+    FileMenus *m_fileMenus = nullptr; // menudir, menufile, menuname
     std::array<QAction *, 13> m_menuset{};
     std::array<QAction *, 7> m_dlcp{};
 };
