@@ -12,6 +12,13 @@
 #include "collector/shell/message_prompter.h"
 #include "collector/shell/plain_editor.h"
 #include "collector/shell/status_panels.h"
+#include "collector/shell/task_menu.h"
+#include "collector/shell/task_window_port.h"
+#include "collector/shell/url_list_view.h"
+#include "collector/shell/url_menu.h"
+#include "collector/tasks/task_commands.h"
+#include "collector/tasks/url_commands.h"
+#include "common/open_browsers.h"
 #include "collector/shell/version.h"
 #include "collector/shell/window_settings.h"
 #include "common/web/web_engine_page_view.h"
@@ -97,6 +104,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent) : QMainWindow(parent
     buildStatusBar();
     buildMenus();
     buildCollection();
+    buildTasks(setup);
     connectBrowserEvents();
     connectInputAids();
     startUp(setup);
@@ -217,6 +225,29 @@ void MainWindow::buildCollection()
     connect(m_driver.get(), &engine::CollectionDriver::runningChanged, this, &MainWindow::onRunningChanged);
 }
 
+void MainWindow::buildTasks(const Setup &setup)
+{
+    common::OpenBrowsers *browsers = setup.browsers;
+    if (!browsers) {
+        m_ownBrowsers = std::make_unique<common::ChromiumOpenBrowsers>();
+        browsers = m_ownBrowsers.get();
+    }
+    m_taskPort = std::make_unique<TaskWindowPort>(
+        this, m_combo1, TaskWindowPort::Hooks{[this](const QString &folder) { setSaveFolder(folder); }, {}});
+    m_urlCommands = new tasks::UrlCommands(tasks::UrlPorts{m_urls, m_ctx.prompter, m_ctx.editor, m_ctx.settings,
+                                                           m_ctx.files, m_web, browsers, m_taskPort.get()},
+                                           this);
+    m_taskCommands =
+        new tasks::TaskCommands(tasks::TaskPorts{programFolder(), m_urls, m_ctx.prompter, m_ctx.editor, m_ctx.settings,
+                                                 m_ctx.files, m_web, m_taskPort.get(), m_urlCommands},
+                                this);
+    auto *urlMenu = new UrlMenu(m_urlCommands, this, topMenu(QStringLiteral("menuurl")));
+    m_settings->controls().clearListOnTocGrab = urlMenu->action(20);
+    auto *list = new UrlListView(m_list1, m_urls, m_urlCommands, urlMenu->menu());
+    list->bindImport(m_cmdaddurl, m_text4);
+    new TaskMenu(m_taskCommands, this, topMenu(QStringLiteral("mnfile")));
+}
+
 // ---- panes
 
 void MainWindow::assemblePanes()
@@ -301,6 +332,15 @@ QWidget *MainWindow::buildUrlPane()
     m_list1->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     box->addWidget(m_list1);
+    // The URL list file import: path box Text4 and its button Cmdaddurl.
+    auto *importRow = new QHBoxLayout;
+    m_text4 = new QLineEdit(pane);
+    m_text4->setObjectName(QStringLiteral("Text4"));
+    m_cmdaddurl = new QPushButton(QStringLiteral("导入(&A)"), pane);
+    m_cmdaddurl->setObjectName(QStringLiteral("Cmdaddurl"));
+    importRow->addWidget(m_text4, 1);
+    importRow->addWidget(m_cmdaddurl);
+    box->addLayout(importRow);
     // The current entry is the list's selection, both ways.
     connect(m_urls, &tasks::UrlList::currentChanged, this, [this](int i) {
         const QModelIndex idx = m_urls->index(i, 0);
@@ -826,23 +866,13 @@ bool MainWindow::event(QEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_urls->isEmpty()) {
+    // With URLs in the list the task commands offer to save; a save that did not happen
+    // keeps the window open.
+    if (m_taskCommands->closeRequest()) {
         event->accept();
-        return;
-    }
-    switch (m_ctx.prompter->ask(QStringLiteral("退出程序前是否保存任务，请确认!   "), QStringLiteral("系统提示"), true)) {
-    case common::Prompter::Answer::Cancel:
+    } else {
         event->ignore();
-        return;
-    case common::Prompter::Answer::Yes:
-        if (saveTask) {
-            saveTask();
-        }
-        break;
-    case common::Prompter::Answer::No:
-        break;
     }
-    event->accept();
 }
 
 void MainWindow::startUp(const Setup &setup)
@@ -861,6 +891,9 @@ void MainWindow::startUp(const Setup &setup)
         online = QNetworkInformation::instance()->reachability() == QNetworkInformation::Reachability::Online;
     }
     m_status->setPanel(2, online ? QStringLiteral("网络连接中") : QStringLiteral("网络已连接"));
+    // The task submenu from the task file, then the address of a page open in a browser.
+    m_taskCommands->load();
+    m_urlCommands->collectBrowserAddresses();
     setWindowTitle(versionCaption());
     applyPaneOptions();
     if (setup.openStartPage && !m_combo1->currentText().isEmpty()) {

@@ -20,10 +20,15 @@ class QRadioButton;
 class QWebEngineView;
 
 namespace common {
+class OpenBrowsers;
 class WebEnginePageView;
 }
 namespace quillmoss::engine {
 class CollectionDriver;
+}
+namespace quillmoss::tasks {
+class TaskCommands;
+class UrlCommands;
 }
 
 namespace quillmoss::shell {
@@ -33,6 +38,7 @@ class FilePane;
 class FileViewer;
 class PlainEditor;
 class StatusPanels;
+class TaskWindowPort;
 class WindowSettings;
 
 // The collector's main window Frmmain. It assembles the panes, menus and models and binds
@@ -45,6 +51,7 @@ public:
         common::Prompter *prompter = nullptr; // nullptr: message boxes over the window
         QString saveFolder;                   // "": the program folder
         bool openStartPage = true;            // the start-up navigation of the browser
+        common::OpenBrowsers *browsers = nullptr; // nullptr: browsers with a local debugging port
     };
 
     explicit MainWindow(QWidget *parent = nullptr);
@@ -65,8 +72,8 @@ public:
     QString saveFolder() const;
     void setSaveFolder(const QString &folder);
 
-    // The task menu's save command, run by the close prompt's Yes (set by the task menu).
-    std::function<void()> saveTask;
+    tasks::UrlCommands &urlCommands() { return *m_urlCommands; }
+    tasks::TaskCommands &taskCommands() { return *m_taskCommands; }
 
 protected:
     bool event(QEvent *event) override;
@@ -77,6 +84,8 @@ private:
     // Models, ports and the driver.
     void buildModels(const Setup &setup);
     void buildCollection();
+    // The URL list's and the tasks' commands, menus and list events.
+    void buildTasks(const Setup &setup);
     // Panes, top to bottom, left column first.
     QWidget *buildTopBar();
     QWidget *buildUrlPane();
@@ -122,6 +131,10 @@ private:
     common::WebEnginePageView *m_web = nullptr;
     engine::CollectorContext m_ctx;
     std::unique_ptr<engine::CollectionDriver> m_driver;
+    std::unique_ptr<common::OpenBrowsers> m_ownBrowsers;
+    std::unique_ptr<TaskWindowPort> m_taskPort;
+    tasks::UrlCommands *m_urlCommands = nullptr;
+    tasks::TaskCommands *m_taskCommands = nullptr;
 
     // Controls named by the collection.
     QComboBox *m_combo1 = nullptr;
@@ -133,6 +146,8 @@ private:
     QPushButton *m_cmdtxt = nullptr;
     QPushButton *m_cmdsave = nullptr;
     QListView *m_list1 = nullptr;
+    QLineEdit *m_text4 = nullptr;
+    QPushButton *m_cmdaddurl = nullptr;
     QWebEngineView *m_browser = nullptr;
     PlainEditor *m_editor = nullptr;
     FileViewer *m_viewer = nullptr; // Picture1(0), in the editor's place

@@ -19,7 +19,8 @@ namespace quillmoss::shell {
 class TaskMenu final : public QObject {
     Q_OBJECT
 public:
-    // Fills menu when given (the window's own "文件(&W)"), else makes one.
+    // Fills menu when given (the window's own "文件(&W)"): items it already holds (found by
+    // name, the submenu menuierw included) are taken over, missing ones added. Else makes one.
     TaskMenu(tasks::TaskCommands *commands, QWidget *window, QMenu *menu = nullptr);
 
     QMenu *menu() const { return m_menu; }
@@ -31,6 +32,7 @@ public:
     bool closeRequest();
 
 private:
+    QAction *adopt(const QString &name) const;
     void rebuild();
     void addItem(int index);
 

@@ -42,14 +42,25 @@ const Item kItems[] = {
 
 } // namespace
 
-UrlMenu::UrlMenu(tasks::UrlCommands *commands, QWidget *window)
-    : QObject(window), m_commands(commands), m_window(window), m_menu(new QMenu(QStringLiteral("网址(&N)"), window))
+UrlMenu::UrlMenu(tasks::UrlCommands *commands, QWidget *window, QMenu *menu)
+    : QObject(window), m_commands(commands), m_window(window),
+      m_menu(menu ? menu : new QMenu(QStringLiteral("网址(&N)"), window))
 {
-    m_menu->setObjectName(QStringLiteral("mnurl"));
+    if (m_menu->objectName().isEmpty()) {
+        m_menu->setObjectName(QStringLiteral("mnurl"));
+    }
     for (int i = 0; i < int(std::size(kItems)); ++i) {
-        QAction *a = kItems[i].caption ? m_menu->addAction(QString::fromUtf16(kItems[i].caption))
-                                       : m_menu->addSeparator();
-        a->setObjectName(QStringLiteral("menuurl_%1").arg(i));
+        const QString name = QStringLiteral("menuurl_%1").arg(i);
+        QAction *a = nullptr;
+        for (QAction *existing : m_menu->actions()) {
+            if (existing->objectName() == name) {
+                a = existing;
+            }
+        }
+        if (!a) {
+            a = kItems[i].caption ? m_menu->addAction(QString::fromUtf16(kItems[i].caption)) : m_menu->addSeparator();
+        }
+        a->setObjectName(name);
         if (kItems[i].help) {
             a->setStatusTip(QString::fromUtf16(kItems[i].help));
         }
@@ -76,6 +87,8 @@ UrlMenu::UrlMenu(tasks::UrlCommands *commands, QWidget *window)
 }
 
 UrlMenu::~UrlMenu() = default;
+
+Frmurl *UrlMenu::batchDialog() const { return m_dialog; }
 
 bool UrlMenu::autoClear() const { return m_actions[20]->isChecked(); }
 

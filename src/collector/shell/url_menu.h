@@ -16,13 +16,15 @@ namespace quillmoss::shell {
 
 class Frmurl;
 
-// The URL menu "网址(&N)" (mnurl, items menuurl_0 .. menuurl_20). The same QMenu serves as
-// the list's context menu. Item 20's check mark is the auto-clear flag of link grabbing:
-// the window's settings read autoClear().
+// The URL menu "网址(&N)" (items menuurl_0 .. menuurl_20). The same QMenu serves as the
+// list's context menu. Item 20's check mark is the auto-clear flag of link grabbing: the
+// window's settings read autoClear() or action(20).
 class UrlMenu final : public QObject {
     Q_OBJECT
 public:
-    UrlMenu(tasks::UrlCommands *commands, QWidget *window);
+    // Fills menu when given: items it already holds (found by name) are taken over, missing
+    // ones added. Without a menu it makes its own, mnurl.
+    UrlMenu(tasks::UrlCommands *commands, QWidget *window, QMenu *menu = nullptr);
     ~UrlMenu() override;
 
     QMenu *menu() const { return m_menu; }
@@ -31,7 +33,7 @@ public:
 
     // Item 5: the batch dialog, modeless and owned by the window; one at a time.
     void showBatchDialog();
-    Frmurl *batchDialog() const { return m_dialog; }
+    Frmurl *batchDialog() const;
 
 Q_SIGNALS:
     void autoClearChanged(bool on);

@@ -88,16 +88,12 @@ void TaskCommands::newTask()
     if (m_p.shell) {
         m_p.shell->forgetEditorFile();
     }
-    auto navigate = [this] {
-        if (m_p.web) {
-            const QString address = m_p.settings ? m_p.settings->startAddress() : QString();
-            m_p.web->navigate(address.isEmpty() ? QStringLiteral("about:blank") : address);
-        }
-    };
     if (m_p.urlCommands) {
-        m_p.urlCommands->collectBrowserAddresses(navigate);
-    } else {
-        navigate();
+        m_p.urlCommands->collectBrowserAddresses();
+    }
+    if (m_p.web) {
+        const QString address = m_p.settings ? m_p.settings->startAddress() : QString();
+        m_p.web->navigate(address.isEmpty() ? QStringLiteral("about:blank") : address);
     }
 }
 

@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 
 namespace quillmoss::tasks {
 
@@ -186,33 +185,19 @@ void UrlCommands::find()
     }
 }
 
-void UrlCommands::collectBrowserAddresses(std::function<void()> then)
+void UrlCommands::collectBrowserAddresses()
 {
-    auto finish = [this](const QList<common::BrowserTab> &tabs) {
-        if (!m_p.shell) {
-            return;
-        }
-        for (const common::BrowserTab &tab : tabs) {
-            m_p.shell->addAddressItem(tab.url);
-        }
-        const QStringList items = m_p.shell->addressItems();
-        if (!items.isEmpty() && m_p.settings) {
-            m_p.settings->setStartAddress(items.last());
-        }
-    };
-    if (!m_p.browsers) {
-        finish({});
-        if (then) {
-            then();
-        }
+    if (!m_p.shell) {
         return;
     }
-    m_p.browsers->fetchTabs(this, [finish, then = std::move(then)](const QList<common::BrowserTab> &tabs) {
-        finish(tabs);
-        if (then) {
-            then();
-        }
-    });
+    const QList<common::BrowserTab> tabs = m_p.browsers ? m_p.browsers->tabs() : QList<common::BrowserTab>{};
+    for (const common::BrowserTab &tab : tabs) {
+        m_p.shell->addAddressItem(tab.url);
+    }
+    const QStringList items = m_p.shell->addressItems();
+    if (!items.isEmpty() && m_p.settings) {
+        m_p.settings->setStartAddress(items.last());
+    }
 }
 
 void UrlCommands::entryClicked(int row)

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 
 namespace common {
 class OpenBrowsers;
@@ -59,8 +58,9 @@ public:
     void removeAll();        // 15
     void find();             // 17
     // 18: the open browser tabs into the address box's drop-down list, its text set to the
-    // last item. Asynchronous; then runs afterwards (also when nothing answered).
-    void collectBrowserAddresses(std::function<void()> then = {});
+    // last item. Done when it returns (callers read the address right after); the wait is
+    // short when no browser answers.
+    void collectBrowserAddresses();
 
     // List events.
     void entryClicked(int row);

@@ -295,11 +295,11 @@ private Q_SLOTS:
         QVERIFY(r.editor.text().isEmpty());
         QVERIFY(r.settings.nameEndMarker().isEmpty());
         QCOMPARE(r.shell.forgotten, 1);
-        QTRY_COMPARE(r.web.navigations, QStringList{"http://open/tab"});
+        QCOMPARE(r.web.navigations, QStringList{"http://open/tab"});
 
         Rig none;
         none.cmd.newTask();
-        QTRY_COMPARE(none.web.navigations, QStringList{"about:blank"});
+        QCOMPARE(none.web.navigations, QStringList{"about:blank"});
     }
 
     void closeRequest()

@@ -237,17 +237,13 @@ private Q_SLOTS:
         Rig r;
         r.shell.items = {"http://typed.before/"};
         r.browsers.list = {{"http://tab/1", "一", "ws://1"}, {"http://tab/2", "二", "ws://2"}};
-        bool done = false;
-        r.cmd.collectBrowserAddresses([&] { done = true; });
-        QTRY_VERIFY(done);
+        r.cmd.collectBrowserAddresses();
         QCOMPARE(r.shell.items, (QStringList{"http://typed.before/", "http://tab/1", "http://tab/2"}));
         QCOMPARE(r.settings.startAddress(), QString("http://tab/2"));
 
         Rig none;
         none.settings.setStartAddress("kept");
-        done = false;
-        none.cmd.collectBrowserAddresses([&] { done = true; });
-        QTRY_VERIFY(done);
+        none.cmd.collectBrowserAddresses();
         QCOMPARE(none.settings.startAddress(), QString("kept"));
     }
 
