@@ -1,6 +1,7 @@
 #include "collector/engine/collection_settings.h"
 #include "collector/engine/ports.h"
 #include "collector/shell/frmurl.h"
+#include "collector/shell/main_menus.h"
 #include "collector/shell/task_menu.h"
 #include "collector/shell/url_list_view.h"
 #include "collector/shell/url_menu.h"
@@ -193,6 +194,36 @@ private Q_SLOTS:
 
         d->findChild<QPushButton *>("cmdok_1")->click();
         QTRY_VERIFY(!w.urlMenu.batchDialog());
+    }
+
+    void takesOverItemsMadeByName()
+    {
+        QMainWindow win;
+        shell::MainMenus menus(&win);
+        QAction *made18 = menus.action("menuurl_18");
+        QAction *madeSave = menus.action("menuie_2");
+        QVERIFY(made18 && madeSave);
+        UrlList urls;
+        ScriptedPrompter prompter;
+        MemoryShell port;
+        UrlCommands urlCmd(UrlPorts{&urls, &prompter, nullptr, nullptr, nullptr, nullptr, nullptr, &port});
+        QTemporaryDir dir;
+        TaskCommands taskCmd(TaskPorts{dir.path(), &urls, &prompter});
+        shell::UrlMenu urlMenu(&urlCmd, &win, menus.menu("menuurl") ? menus.menu("menuurl") : menus.menu("mnurl"));
+        shell::TaskMenu taskMenu(&taskCmd, &win, menus.menu("mnfile") ? menus.menu("mnfile") : menus.menu("mnie"));
+        QCOMPARE(urlMenu.action(18), made18);
+        QCOMPARE(urlMenu.menu()->actions().size(), 21);
+        QVERIFY(urlMenu.autoClear());
+        QCOMPARE(taskMenu.action(2), madeSave);
+        QCOMPARE(taskMenu.menu()->actions().size(), 10);
+        taskCmd.load();
+        QCOMPARE(taskMenu.taskSubmenu()->actions().size(), 1);
+        QCOMPARE(taskMenu.taskSubmenu()->actions()[0]->text(), QString("没有任务"));
+        urls.append("http://a/");
+        prompter.inputs = {QString("书")};
+        madeSave->trigger();
+        QCOMPARE(taskMenu.taskSubmenu()->actions().size(), 2);
+        QCOMPARE(taskMenu.taskSubmenu()->actions()[1]->text(), QString("书(&1)"));
     }
 
     void taskMenu()
