@@ -1,7 +1,7 @@
 // The article page handlers over a fake web view: what they save, count and load.
 #include "collector/engine/article_handlers.h"
 #include "common/ansi_file.h"
-#include "fake_web_view.h"
+#include "collector_rig.h"
 #include "test_doubles.h"
 
 #include <QDir>
@@ -25,25 +25,11 @@ common::LinkInfo lnk(const QString &href, const QString &text)
     return {href, text, text};
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    FakeWebView web;
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.5}};
-    std::unique_ptr<CollectionDriver> driver;
+struct Rig : CollectorRig {
     QHash<QString, Page> pages;
 
     Rig()
     {
-        CollectorContext ctx{&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random};
-        driver = std::make_unique<CollectionDriver>(ctx);
         installArticleHandlers(*driver);
         web.setPages([this](const QString &url, const common::CaptureSpec &) {
             const Page p = pages.value(url);

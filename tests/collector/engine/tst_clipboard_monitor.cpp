@@ -1,6 +1,6 @@
 #include "collector/engine/clipboard_monitor.h"
 #include "common/ansi_file.h"
-#include "test_doubles.h"
+#include "collector_rig.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -16,30 +16,15 @@ struct FakeClipboard final : ClipboardSource {
     QString value;
 };
 
-struct Rig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    quillmoss::tasks::UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.5}};
+struct Rig : CollectorRig {
     FakeClipboard clipboard;
     std::unique_ptr<ClipboardMonitor> monitor;
-    Rig()
-    {
-        CollectorContext ctx{&editor, &urls, &settings, &job, &status, &files, nullptr, &prompter, &clock, &random};
-        monitor = std::make_unique<ClipboardMonitor>(ctx, &clipboard);
-    }
+    Rig() { monitor = std::make_unique<ClipboardMonitor>(context(), &clipboard); }
     void copy(const QString &t)
     {
         clipboard.value = t;
         monitor->tick();
     }
-    QStringList files_() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
 };
 
 } // namespace
@@ -100,7 +85,7 @@ private Q_SLOTS:
 
         rig.editor.setText("正文");
         rig.copy("第一章 "); // a new text, the same title: the file is not overwritten
-        QCOMPARE(rig.files_(), QStringList({"第一章.txt", "第一章1.txt"}));
+        QCOMPARE(rig.fileNames(), QStringList({"第一章.txt", "第一章1.txt"}));
     }
 
     void titleCannotLeaveTheFolder()
@@ -109,7 +94,7 @@ private Q_SLOTS:
         rig.monitor->toggle(Mode::SaveAsNewFile);
         rig.editor.setText("正文");
         rig.copy("../../x");
-        QCOMPARE(rig.files_(), QStringList{"....x.txt"});
+        QCOMPARE(rig.fileNames(), QStringList{"....x.txt"});
     }
 
     void unwritableTitleKeepsText()

@@ -1,5 +1,5 @@
 #include "collector/engine/collection_driver.h"
-#include "fake_web_view.h"
+#include "collector_rig.h"
 #include "test_doubles.h"
 
 #include <QSignalSpy>
@@ -33,25 +33,11 @@ public:
     int starts = 0;
 };
 
-struct Rig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    FakeWebView web;
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.5}};
-    std::unique_ptr<CollectionDriver> driver;
+struct Rig : CollectorRig {
     AdvancingHandler *handler = nullptr;
 
     explicit Rig(CollectionMode mode = CollectionMode::OnePageArticles)
     {
-        CollectorContext ctx{&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random};
-        driver = std::make_unique<CollectionDriver>(ctx);
         auto h = std::make_unique<AdvancingHandler>();
         handler = h.get();
         driver->setPageHandler(mode, std::move(h));

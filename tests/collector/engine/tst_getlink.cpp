@@ -1,5 +1,5 @@
 #include "collector/engine/link_extraction.h"
-#include "fake_web_view.h"
+#include "collector_rig.h"
 #include "test_doubles.h"
 
 #include <QHash>
@@ -17,25 +17,11 @@ common::LinkInfo tocLink(const QString &href, const QString &text = QStringLiter
     return {href, text, text};
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    FakeWebView web;
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.5}};
-    std::unique_ptr<CollectionDriver> driver;
+struct Rig : CollectorRig {
     QHash<QString, QList<common::LinkInfo>> pages;
 
     Rig()
     {
-        CollectorContext ctx{&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random};
-        driver = std::make_unique<CollectionDriver>(ctx);
         driver->setPageHandler(CollectionMode::TocLinks, std::make_unique<Getlink>());
         web.setPages([this](const QString &url, const common::CaptureSpec &) {
             common::PageSnapshot s;

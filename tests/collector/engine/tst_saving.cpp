@@ -1,7 +1,6 @@
 #include "collector/engine/saving.h"
 #include "common/ansi_file.h"
-#include "fake_web_view.h"
-#include "test_doubles.h"
+#include "collector_rig.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,34 +12,10 @@ using quillmoss::tasks::UrlList;
 
 namespace {
 
-struct Rig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    FakeWebView web;
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.39154}}; // 1000 + 8999 * 0.39154 = 4523.47 -> 4523
-    CollectorContext ctx;
+struct Rig : CollectorRig {
+    CollectorContext ctx = context();
 
-    Rig()
-    {
-        ctx.editor = &editor;
-        ctx.urls = &urls;
-        ctx.settings = &settings;
-        ctx.job = &job;
-        ctx.status = &status;
-        ctx.files = &files;
-        ctx.web = &web;
-        ctx.prompter = &prompter;
-        ctx.clock = &clock;
-        ctx.random = &random;
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
+    Rig() : CollectorRig(0.39154) {} // 1000 + 8999 * 0.39154 = 4523.47 -> 4523
     void touch(const QString &name) const { QVERIFY(common::writeAnsiFile(path(name), u"x")); }
     QString save()
     {

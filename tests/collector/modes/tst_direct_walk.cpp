@@ -2,7 +2,7 @@
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/professional.h"
 #include "common/ansi_file.h"
-#include "fake_web_view.h"
+#include "collector_rig.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
 
@@ -25,36 +25,12 @@ QByteArray fixture(const QString &name)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-struct Rig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    FakeWebView web;
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.5}};
+struct Rig : CollectorRig {
     LocalHttpServer server;
-    std::unique_ptr<CollectionDriver> driver;
     ProfessionalRunner *runner = nullptr;
 
     Rig()
     {
-        CollectorContext ctx;
-        ctx.editor = &editor;
-        ctx.urls = &urls;
-        ctx.settings = &settings;
-        ctx.job = &job;
-        ctx.status = &status;
-        ctx.files = &files;
-        ctx.web = &web;
-        ctx.prompter = &prompter;
-        ctx.clock = &clock;
-        ctx.random = &random;
-        driver = std::make_unique<CollectionDriver>(ctx);
         auto r = std::make_unique<ProfessionalRunner>();
         runner = r.get();
         runner->setTimeouts({2000, 2000});

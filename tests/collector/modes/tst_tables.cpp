@@ -2,7 +2,7 @@
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/tables.h"
 #include "common/ansi_file.h"
-#include "fake_web_view.h"
+#include "collector_rig.h"
 #include "test_doubles.h"
 
 #include <QDir>
@@ -33,37 +33,12 @@ struct Page {
     QList<LinkInfo> links;
 };
 
-struct Rig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    quillmoss::tasks::UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    std::unique_ptr<FixedFolder> files;
-    FakeWebView web;
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.5}};
-    std::unique_ptr<CollectionDriver> driver;
+struct Rig : CollectorRig {
     TableHandler *handler = nullptr;
     QHash<QString, Page> pages;
 
-    explicit Rig(const QString &folder = QString())
+    explicit Rig(const QString &folder = QString()) : CollectorRig(0.5, folder)
     {
-        files = std::make_unique<FixedFolder>(folder.isEmpty() ? dir.path() : folder);
-        CollectorContext ctx;
-        ctx.editor = &editor;
-        ctx.urls = &urls;
-        ctx.settings = &settings;
-        ctx.job = &job;
-        ctx.status = &status;
-        ctx.files = files.get();
-        ctx.web = &web;
-        ctx.prompter = &prompter;
-        ctx.clock = &clock;
-        ctx.random = &random;
-        driver = std::make_unique<CollectionDriver>(ctx);
         installDirectModes(*driver);
         handler = dynamic_cast<TableHandler *>(driver->pageHandler(CollectionMode::PageByPageTables));
         web.setPages([this](const QString &url, const common::CaptureSpec &) {
@@ -238,7 +213,7 @@ private Q_SLOTS:
                                            "你可以将保存的文件扩展名改为CSV后用EXCEL打开编辑!    ");
         QVERIFY(!rig.job.running);
         QVERIFY(rig.status.panel(1).isEmpty());
-        QCOMPARE(rig.files->pattern, "*.txt;*.csv");
+        QCOMPARE(rig.files.pattern, "*.txt;*.csv");
     }
 
     void emptyFilterTakesTheFirstTable()
