@@ -10,10 +10,11 @@
 #include "collector/shell/file_pane.h"
 #include "collector/shell/file_viewer.h"
 #include "collector/shell/message_prompter.h"
-#include "collector/shell/plain_editor.h"
+#include "collector/shell/editor_pane.h"
 #include "collector/shell/status_panels.h"
 #include "collector/shell/task_menu.h"
 #include "collector/shell/task_window_port.h"
+#include "collector/shell/text_menu.h"
 #include "collector/shell/url_list_view.h"
 #include "collector/shell/url_menu.h"
 #include "collector/tasks/task_commands.h"
@@ -37,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QNetworkInformation>
@@ -105,6 +107,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent) : QMainWindow(parent
     buildMenus();
     buildCollection();
     buildTasks(setup);
+    buildEditorMenus();
     connectBrowserEvents();
     connectInputAids();
     startUp(setup);
@@ -228,6 +231,7 @@ void MainWindow::buildCollection()
 void MainWindow::buildTasks(const Setup &setup)
 {
     common::OpenBrowsers *browsers = setup.browsers;
+    m_setupBrowsers = setup.browsers;
     if (!browsers) {
         m_ownBrowsers = std::make_unique<common::ChromiumOpenBrowsers>();
         browsers = m_ownBrowsers.get();
@@ -296,6 +300,11 @@ QWidget *MainWindow::buildTopBar()
     m_combo1->setToolTip(QStringLiteral("输入目录页网址或文章起始页地址"));
     m_combo1->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addressLabel->setBuddy(m_combo1);
+    addressLabel->setObjectName(QStringLiteral("Label1_0"));
+    addressLabel->setToolTip(QStringLiteral("点击此标签可解密右侧网址"));
+    addressLabel->setMouseTracking(true);
+    addressLabel->installEventFilter(this);
+    m_label1 = addressLabel;
 
     auto *filterLabel = new QLabel(QStringLiteral("过滤关键字："), bar);
     m_text3[0] = new QLineEdit(bar);
@@ -422,7 +431,7 @@ QWidget *MainWindow::buildEditorPane()
     m_frames[5] = pane;
     auto *box = new QVBoxLayout(pane);
     box->setContentsMargins(4, 4, 4, 4);
-    m_editor = new PlainEditor(pane);
+    m_editor = new EditorPane(pane);
     box->addWidget(m_editor);
     // The image viewer takes the editor's place while a picture is shown.
     m_viewer = new FileViewer(pane);
@@ -724,6 +733,40 @@ void MainWindow::connectBrowserEvents()
             [web] { web->navigate(QStringLiteral("about:blank")); });
 }
 
+void MainWindow::buildEditorMenus()
+{
+    TextMenuContext t;
+    t.editor = m_editor;
+    t.prompter = m_ctx.prompter;
+    t.web = m_web;
+    t.webWidget = m_browser;
+    t.files = m_files;
+    t.browsers = m_ownBrowsers ? m_ownBrowsers.get() : m_setupBrowsers;
+    t.outputFile = &m_outputFile;
+    t.selectedFileName = [this] { return m_files->selectedName(); };
+    t.filePattern = [this] { return m_files->pattern(); };
+    // The folder search moved on to another file: the file list follows it.
+    t.fileOpened = [this](const QString &path) {
+        m_files->setSelectedIndex(int(m_files->fileNames().indexOf(QFileInfo(path).fileName())));
+    };
+    t.addressText = [this] { return m_combo1->currentText(); };
+    t.setAddressText = [this](const QString &url) { m_combo1->setEditText(url); };
+    t.versionCaption = versionCaption();
+    m_textMenu = new TextMenu(t, this);
+    // A file the user opens from the file list is the one the folder search may write back;
+    // these run after the file pane's own handlers have loaded it.
+    if (auto *list = m_files->findChild<QListWidget *>(QStringLiteral("File1"))) {
+        auto note = [this] {
+            const QString name = m_files->selectedName();
+            if (!name.isEmpty()) {
+                m_textMenu->noteEditorFile(m_files->folder() + name);
+            }
+        };
+        connect(list, &QListWidget::currentRowChanged, this, note);
+        connect(list, &QListWidget::itemClicked, this, note);
+    }
+}
+
 void MainWindow::connectInputAids()
 {
     m_combo1->lineEdit()->installEventFilter(this);
@@ -777,6 +820,14 @@ void MainWindow::markerFocused(int index)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (watched == m_label1 && m_textMenu) {
+        if (type == QEvent::MouseMove && m_status) {
+            m_status->setPanel(3, QStringLiteral("点击此标签可解密右侧输入框中的加密的网址"));
+        } else if (type == QEvent::MouseButtonRelease) {
+            m_textMenu->popupUrlDecode(QCursor::pos());
+            return true;
+        }
+    }
     if (watched == m_cmdurl && type == QEvent::MouseButtonPress) {
         onExecutePressed();
         return true;

@@ -33,12 +33,13 @@ class UrlCommands;
 
 namespace quillmoss::shell {
 
+class EditorPane;
 class FileMenus;
 class FilePane;
 class FileViewer;
-class PlainEditor;
 class StatusPanels;
 class TaskWindowPort;
+class TextMenu;
 class WindowSettings;
 
 // The collector's main window Frmmain. It assembles the panes, menus and models and binds
@@ -104,6 +105,8 @@ private:
     void buildTextMenu(QMenu *menu);
     void buildOptionsMenu(QMenu *menu);
     void buildHelpMenu(QMenu *menu);
+    // The editor's menus and commands (text, context, address decoding, printing).
+    void buildEditorMenus();
     // Behaviour.
     void connectBrowserEvents();
     void connectInputAids();
@@ -132,6 +135,7 @@ private:
     engine::CollectorContext m_ctx;
     std::unique_ptr<engine::CollectionDriver> m_driver;
     std::unique_ptr<common::OpenBrowsers> m_ownBrowsers;
+    common::OpenBrowsers *m_setupBrowsers = nullptr;
     std::unique_ptr<TaskWindowPort> m_taskPort;
     tasks::UrlCommands *m_urlCommands = nullptr;
     tasks::TaskCommands *m_taskCommands = nullptr;
@@ -149,8 +153,9 @@ private:
     QLineEdit *m_text4 = nullptr;
     QPushButton *m_cmdaddurl = nullptr;
     QWebEngineView *m_browser = nullptr;
-    PlainEditor *m_editor = nullptr;
+    EditorPane *m_editor = nullptr;
     FileViewer *m_viewer = nullptr; // Picture1(0), in the editor's place
+    QObject *m_label1 = nullptr;    // the address label Label1(0)
     StatusPanels *m_status = nullptr;
 
     // Menus.
@@ -159,6 +164,9 @@ private:
     FileMenus *m_fileMenus = nullptr; // menudir, menufile, menuname
     std::array<QAction *, 13> m_menuset{};
     std::array<QAction *, 7> m_dlcp{};
+    TextMenu *m_textMenu = nullptr;
+    // The editor's current output file.
+    QString m_outputFile;
 };
 
 } // namespace quillmoss::shell

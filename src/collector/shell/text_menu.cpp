@@ -142,6 +142,11 @@ TextMenu::TextMenu(const TextMenuContext &context, QWidget *window)
 
 TextMenu::~TextMenu() = default;
 
+Frmfind *TextMenu::findWindow() const
+{
+    return m_findWindow;
+}
+
 QMenu *TextMenu::menuNamed(const QStringList &names, const QString &title)
 {
     // A menu the window already has (made by its menu table, under any of its names) is
@@ -544,8 +549,13 @@ void TextMenu::deleteSelection()
 
 void TextMenu::grabBrowsers(bool links)
 {
-    if (!m_ctx.editor || !m_ctx.browsers || m_grab) {
+    if (!m_ctx.editor || m_grab) {
         return;
+    }
+    if (!m_ctx.browsers) {
+        // Browsers started with a DevTools port on this machine.
+        m_ownBrowsers = std::make_unique<common::ChromiumOpenBrowsers>();
+        m_ctx.browsers = m_ownBrowsers.get();
     }
     m_grab = std::make_unique<Grab>();
     m_grab->links = links;

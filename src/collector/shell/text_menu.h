@@ -44,7 +44,7 @@ struct TextMenuContext {
     common::WebView *web = nullptr;
     QWebEngineView *webWidget = nullptr; // printing
     engine::FilePanePort *files = nullptr;
-    common::OpenBrowsers *browsers = nullptr;
+    common::OpenBrowsers *browsers = nullptr; // nullptr: Chromium-family browsers on this machine
     QString *outputFile = nullptr;
     // The name of the file selected in the file list, "" when none.
     std::function<QString()> selectedFileName;
@@ -111,7 +111,7 @@ public:
     void print();
     void togglePrintTarget(bool printWebPage);
 
-    Frmfind *findWindow() const { return m_findWindow; }
+    Frmfind *findWindow() const;
 
 Q_SIGNALS:
     // The grab of the open browsers finished and its text is in the editor.
@@ -148,6 +148,7 @@ private:
     struct Grab;
     std::unique_ptr<Grab> m_grab;
     common::DevToolsPageReader *m_reader = nullptr;
+    std::unique_ptr<common::OpenBrowsers> m_ownBrowsers;
 };
 
 } // namespace quillmoss::shell

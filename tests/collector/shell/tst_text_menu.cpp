@@ -1,6 +1,7 @@
 #include "collector/shell/editor_pane.h"
 #include "collector/shell/frmfind.h"
 #include "collector/shell/main_menus.h"
+#include "collector/shell/main_window.h"
 #include "collector/shell/text_menu.h"
 #include "common/ansi_file.h"
 #include "common/open_browsers.h"
@@ -180,6 +181,43 @@ private slots:
         }
         QCOMPARE(names, (QStringList{"menuie_0", "menuie_1", "menuie_2", "menuie_3", "menuie_4", "menuie_5", "menuie_6",
                                      "menuie_7", "menuie_8", "menuie_9"}));
+    }
+
+    // The main window carries the editor pane and its menus.
+    void inTheMainWindow()
+    {
+        QTemporaryDir dir;
+        ScriptedPrompter prompter;
+        shell::MainWindow::Setup setup;
+        setup.prompter = &prompter;
+        setup.saveFolder = dir.path();
+        setup.openStartPage = false;
+        shell::MainWindow w(setup);
+        auto *editor = w.findChild<shell::EditorPane *>("Text1");
+        QVERIFY(editor);
+        QCOMPARE(&w.editor(), static_cast<engine::EditorBuffer *>(editor));
+        QMenu *txt = w.topMenu("menutxt");
+        QVERIFY(txt);
+        QStringList names;
+        for (QAction *a : txt->actions()) {
+            names << a->objectName();
+        }
+        QCOMPARE(names.size(), 15);
+        QCOMPARE(names.first(), QString("menutxt_0"));
+        QCOMPARE(names.last(), QString("menutxt_14"));
+        QCOMPARE(w.findChildren<QAction *>("menutxt_5").size(), 1);
+        QVERIFY(w.findChild<QAction *>("menuie_6"));
+        QVERIFY(w.findChild<QMenu *>("menuPUrl"));
+        // Save writes the editor's text into the output file named by the save folder.
+        editor->setText(QStringLiteral("正文"));
+        QVERIFY(w.findChild<QAction *>("menutxt_0"));
+        w.findChild<QAction *>("menudel_3")->trigger(); // nothing before the caret
+        QCOMPARE(editor->text(), QStringLiteral("正文"));
+        w.findChild<QAction *>("menujfzh_1")->trigger();
+        QCOMPARE(editor->text(), QStringLiteral("正文"));
+        editor->setText(QStringLiteral("头发"));
+        w.findChild<QAction *>("menujfzh_1")->trigger();
+        QCOMPARE(editor->text(), QStringLiteral("頭髮"));
     }
 
     void contextItemsFollowSelectionAndClipboard()
