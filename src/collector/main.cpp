@@ -1,10 +1,8 @@
 #include "collector/shell/main_window.h"
 #include "collector/shell/message_prompter.h"
+#include "collector/shell/single_instance.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLockFile>
-#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -19,13 +17,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("quillmoss"));
 
     // One instance per user.
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
-    QLockFile lock(QDir(runtime).filePath(QStringLiteral("quillmoss-%1.lock").arg(getuid())));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(100)) {
-        quillmoss::shell::MessagePrompter(nullptr).info(
-            QStringLiteral("您已经打开了程序的一个副本，如果已经隐藏，请从任务管理器中结束任务。  "),
-            QStringLiteral("提示"), common::Prompter::Icon::Information);
+    quillmoss::shell::SingleInstance instance;
+    quillmoss::shell::MessagePrompter refusal(nullptr);
+    if (!quillmoss::shell::SingleInstance::admit(instance, refusal)) {
         return 0;
     }
 

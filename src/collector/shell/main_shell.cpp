@@ -8,7 +8,7 @@
 #include "collector/shell/main_layout.h"
 #include "collector/shell/main_menus.h"
 #include "collector/shell/menu_help.h"
-#include "collector/shell/status_bar.h"
+#include "collector/shell/status_panels.h"
 #include "collector/shell/toolbar.h"
 #include "collector/shell/tray.h"
 #include "collector/shell/twips.h"
@@ -55,17 +55,16 @@ MainShell::MainShell(const ShellParts &parts) : QObject(parts.window), m_p(parts
     Q_ASSERT(m_window);
     m_programFolder = programFolder();
 
-    // The status bar: the window's own when it has one, else ours.
-    m_statusBar = m_window->findChild<StatusBar *>(QStringLiteral("StBar"));
-    if (!m_statusBar && !m_p.ctx.status) {
-        m_statusBar = new StatusBar(m_window);
+    // The status bar: the window's own when it has one, else one made here.
+    if (!m_p.ctx.status) {
+        m_statusBar = new StatusPanels(m_window);
         m_window->setStatusBar(m_statusBar);
+        if (!m_p.windowRunsStartUp) {
+            m_statusBar->onPanelClicked = [this](int panel) { panelClicked(panel); };
+        }
+        m_p.ctx.status = m_statusBar;
     }
-    m_status = m_p.ctx.status ? m_p.ctx.status : m_statusBar;
-    m_p.ctx.status = m_status;
-    if (!m_p.windowHandlesPanes) {
-        connect(m_statusBar, &StatusBar::panelClicked, this, &MainShell::panelClicked);
-    }
+    m_status = m_p.ctx.status;
 
     m_menus = new MainMenus(m_window);
     m_toolbar = m_window->findChild<Toolbar *>(QStringLiteral("Toolbar1"));
@@ -95,7 +94,7 @@ MainShell::MainShell(const ShellParts &parts) : QObject(parts.window), m_p(parts
         });
     }
 
-    if (!m_p.windowHandlesPanes) {
+    if (!m_p.windowRunsStartUp) {
         m_window->setMinimumSize(twipsToPixels(MainLayout::kMinWidthTwips),
                                  twipsToPixels(MainLayout::kMinHeightTwips));
     }
@@ -160,7 +159,7 @@ void MainShell::wireOptions()
 {
     connect(m_menus->action(menuset(6)), &QAction::triggered, m_popupCloser, &PopupCloser::setEnabled);
     connect(m_menus->action(menuset(8)), &QAction::triggered, this, &MainShell::applyPictures);
-    if (m_p.windowHandlesPanes) {
+    if (m_p.windowRunsStartUp) {
         return;
     }
     for (int index : {2, 3}) {
@@ -367,7 +366,7 @@ void MainShell::startUp()
     finishStartUp();
 }
 
-void MainShell::finishStartUp()
+void MainShell::finishStartUp(bool firstPage)
 {
     // The editor context menu names its key.
     if (QAction *findNext = m_menus->action(QStringLiteral("menuedit_8"))) {
@@ -375,16 +374,17 @@ void MainShell::finishStartUp()
     }
     applyPictures();
     // The rest may wait on other programs and the network; the window is up first.
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, this, [this, firstPage] {
         if (m_p.loadTaskMenu) {
             m_p.loadTaskMenu();
         }
         // The address of a page open in a browser elsewhere, into the address box.
-        if (QAction *grab = m_menus->action(QStringLiteral("menuurl_18"))) {
+        QAction *grab = m_menus->action(QStringLiteral("menuurl_18"));
+        if (firstPage && grab && !m_p.windowRunsStartUp) {
             grab->trigger();
         }
         m_menuHelp->bind(m_window);
-        if (!m_p.windowHandlesPanes) {
+        if (!m_p.windowRunsStartUp) {
             const QString network = networkStateText();
             if (!network.isEmpty()) {
                 m_status->setPanel(2, network);
@@ -393,7 +393,8 @@ void MainShell::finishStartUp()
         m_window->setWindowTitle(versionCaption());
         const QString address = m_p.addressText ? m_p.addressText().trimmed() : QString();
         // Our browser has no home page of its own; without an address it stays blank.
-        if (!address.isEmpty() && m_p.ctx.web) {
+        if (firstPage && !m_p.windowRunsStartUp && !address.isEmpty() && m_p.ctx.web &&
+            m_p.ctx.web->location() != address) {
             m_p.ctx.web->navigate(address);
         }
         Q_EMIT startedUp();
@@ -477,7 +478,7 @@ bool MainShell::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_window) {
         switch (event->type()) {
         case QEvent::Resize:
-            if (!m_p.windowHandlesPanes) {
+            if (!m_p.windowRunsStartUp) {
                 layoutMainWindow();
             }
             break;
@@ -487,12 +488,16 @@ bool MainShell::eventFilter(QObject *watched, QEvent *event)
             }
             break;
         case QEvent::Close:
-            if (m_p.closeRequest && !m_p.closeRequest()) {
-                event->ignore();
-                return true;
+            // A window that asks its own question does so after this; the tray and the
+            // timer go with the window.
+            if (m_p.closeRequest) {
+                if (!m_p.closeRequest()) {
+                    event->ignore();
+                    return true;
+                }
+                m_tray->removeTrayIcon();
+                m_popupCloser->setEnabled(false);
             }
-            m_tray->removeTrayIcon();
-            m_popupCloser->setEnabled(false);
             break;
         default:
             break;

@@ -2,6 +2,7 @@
 
 #include "collector/engine/clipboard_monitor.h"
 #include "collector/engine/collector_context.h"
+#include "collector/shell/frmbask.h"
 
 #include <QObject>
 #include <QPointer>
@@ -19,12 +20,11 @@ class CollectionDriver;
 namespace quillmoss::shell {
 
 class BrowserCommands;
-class Frmbask;
 class HelpCommands;
 class MainMenus;
 class MenuHelp;
 class PopupCloser;
-class StatusBar;
+class StatusPanels;
 class Toolbar;
 class Tray;
 
@@ -52,10 +52,10 @@ struct ShellParts {
     std::function<void(const QString &)> setSaveFolder;
     // Fills the task submenu from the task file.
     std::function<void()> loadTaskMenu;
-    // The window shows and hides its panes for options 2 and 3 itself, keeps the window on
-    // top for option 4, answers the status panel clicks and shows the network state: the
-    // shell leaves those alone.
-    bool windowHandlesPanes = false;
+    // The window lays out its panes for options 2 and 3, keeps itself on top for option 4,
+    // answers the status panel clicks and runs its own start-up (network state, task menu,
+    // open browser address, first page): the shell leaves those alone.
+    bool windowRunsStartUp = false;
 };
 
 // The application shell around the main window's panes: menus, options, toolbar, status
@@ -69,7 +69,8 @@ public:
 
     MainMenus *menus() const { return m_menus; }
     Toolbar *toolbar() const { return m_toolbar; }
-    StatusBar *statusBar() const { return m_statusBar; }
+    // The status bar the shell made for a window without one, else nullptr.
+    StatusPanels *statusBar() const { return m_statusBar; }
     engine::StatusSink *status() const { return m_status; }
     Tray *tray() const { return m_tray; }
     BrowserCommands *browser() const { return m_browser; }
@@ -89,8 +90,9 @@ public:
     void startUp();
     // The start-up steps that may wait (task menu, open browser address, network state,
     // first page), from the event loop once the window shows. startUp() ends with it; a
-    // window that does its own first steps calls it alone.
-    void finishStartUp();
+    // window that does its own first steps calls it alone. Without firstPage nothing is
+    // fetched or loaded (tests).
+    void finishStartUp(bool firstPage = true);
     // layoutMainWindow: places the panes by options 2 and 3.
     void layoutMainWindow();
     // Options menu click by index (0..12).
@@ -129,7 +131,7 @@ private:
     QMainWindow *m_window;
     MainMenus *m_menus = nullptr;
     Toolbar *m_toolbar = nullptr;
-    StatusBar *m_statusBar = nullptr;
+    StatusPanels *m_statusBar = nullptr;
     engine::StatusSink *m_status = nullptr;
     MenuHelp *m_menuHelp = nullptr;
     Tray *m_tray = nullptr;

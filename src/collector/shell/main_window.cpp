@@ -9,12 +9,15 @@
 #include "collector/shell/file_menu.h"
 #include "collector/shell/file_pane.h"
 #include "collector/shell/file_viewer.h"
+#include "collector/shell/main_layout.h"
+#include "collector/shell/main_shell.h"
 #include "collector/shell/message_prompter.h"
 #include "collector/shell/editor_pane.h"
 #include "collector/shell/status_panels.h"
 #include "collector/shell/task_menu.h"
 #include "collector/shell/task_window_port.h"
 #include "collector/shell/text_menu.h"
+#include "collector/shell/twips.h"
 #include "collector/shell/url_list_view.h"
 #include "collector/shell/url_menu.h"
 #include "collector/tasks/task_commands.h"
@@ -110,6 +113,7 @@ MainWindow::MainWindow(const Setup &setup, QWidget *parent) : QMainWindow(parent
     buildEditorMenus();
     connectBrowserEvents();
     connectInputAids();
+    buildShell();
     startUp(setup);
 }
 
@@ -282,7 +286,7 @@ void MainWindow::assemblePanes()
     outer->addLayout(body, 1);
     setCentralWidget(central);
     // 14370 x 10110 twips, the smallest size of the window.
-    setMinimumSize(958, 674);
+    setMinimumSize(twipsToPixels(MainLayout::kMinWidthTwips), twipsToPixels(MainLayout::kMinHeightTwips));
 }
 
 QWidget *MainWindow::buildTopBar()
@@ -699,6 +703,19 @@ void MainWindow::addressEntered()
     }
 }
 
+void MainWindow::buildShell()
+{
+    // Toolbar, the browse, help and clipboard menus with the rest of the menu items, menu
+    // help, tray, basket and the options 5 to 8; panes and panels stay the window's.
+    ShellParts parts;
+    parts.window = this;
+    parts.ctx = m_ctx;
+    parts.page = m_web->page();
+    parts.driver = m_driver.get();
+    parts.windowRunsStartUp = true;
+    m_shell = new MainShell(parts);
+}
+
 void MainWindow::connectBrowserEvents()
 {
     common::WebView *web = m_web;
@@ -950,6 +967,8 @@ void MainWindow::startUp(const Setup &setup)
     if (setup.openStartPage && !m_combo1->currentText().isEmpty()) {
         loadAddress(m_combo1->currentText());
     }
+    // Menu help texts for every item made by now, the editor menu's key name, option 8.
+    m_shell->finishStartUp(setup.openStartPage);
 }
 
 } // namespace quillmoss::shell

@@ -37,6 +37,7 @@ class EditorPane;
 class FileMenus;
 class FilePane;
 class FileViewer;
+class MainShell;
 class StatusPanels;
 class TaskWindowPort;
 class TextMenu;
@@ -110,6 +111,7 @@ private:
     // Behaviour.
     void connectBrowserEvents();
     void connectInputAids();
+    void buildShell();
     void startUp(const Setup &setup);
 
     void onExecutePressed();
@@ -157,6 +159,7 @@ private:
     FileViewer *m_viewer = nullptr; // Picture1(0), in the editor's place
     QObject *m_label1 = nullptr;    // the address label Label1(0)
     StatusPanels *m_status = nullptr;
+    MainShell *m_shell = nullptr;
 
     // Menus.
     QMenu *m_menuzqfs = nullptr;

@@ -6,6 +6,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <unistd.h>
+
 namespace quillmoss::shell {
 
 SingleInstance::SingleInstance(const QString &key)
@@ -14,7 +16,8 @@ SingleInstance::SingleInstance(const QString &key)
     if (dir.isEmpty()) {
         dir = QDir::tempPath();
     }
-    m_path = dir + QLatin1Char('/') + key + QStringLiteral(".lock");
+    // Per user: another user's copy is no reason to refuse.
+    m_path = dir + QLatin1Char('/') + key + QLatin1Char('-') + QString::number(getuid()) + QStringLiteral(".lock");
 }
 
 SingleInstance::~SingleInstance() = default;

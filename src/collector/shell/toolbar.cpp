@@ -53,7 +53,7 @@ const ButtonDesign kButtons[Toolbar::kPositions] = {
     {"ttclipaste", u"监视剪贴板", QStyle::SP_CustomBase, u"监"},
     {"tthide", u"打开文字拖放篮", QStyle::SP_CustomBase, u"篮"},
     {nullptr, nullptr},
-    {"tthelp", u"打开帮助主题", QStyle::SP_DialogHelpButton},
+    {"tthelp", u"打开帮助主题", QStyle::SP_CustomBase, u"？"},
 };
 
 // A small square with one character, for buttons the style has no picture for.

@@ -6,7 +6,7 @@
 #include "collector/shell/main_menus.h"
 #include "collector/shell/main_shell.h"
 #include "collector/shell/single_instance.h"
-#include "collector/shell/status_bar.h"
+#include "collector/shell/status_panels.h"
 #include "collector/shell/toolbar.h"
 #include "collector/shell/tray.h"
 #include "collector/shell/twips.h"
@@ -179,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(visible(), QList<int>({2, 5, 6}));
 
         // Panel 2 toggles option 3: turning it off brings option 2 back.
-        f.shell->statusBar()->panelLabel(2)->clicked();
+        QTest::mouseClick(f.shell->statusBar()->findChild<QWidget *>("StBar_2"), Qt::LeftButton);
         QVERIFY(f.item("menuset_2")->isChecked());
         QVERIFY(!f.item("menuset_3")->isChecked());
         QCOMPARE(visible(), QList<int>({1, 3}));
@@ -361,12 +361,12 @@ private Q_SLOTS:
     void statusBarPanels()
     {
         Fixture f;
-        shell::StatusBar *bar = f.shell->statusBar();
+        shell::StatusPanels *bar = f.shell->statusBar();
         QCOMPARE(bar->objectName(), QString("StBar"));
-        QCOMPARE(bar->panelLabel(1)->toolTip(), QString("总进度，点击可切换是否显示网页浏览框"));
-        QCOMPARE(bar->panelLabel(5)->toolTip(), QString("当前时间"));
+        QCOMPARE(bar->findChild<QWidget *>("StBar_1")->toolTip(), QString("总进度，点击可切换是否显示网页浏览框"));
+        QCOMPARE(bar->findChild<QWidget *>("StBar_5")->toolTip(), QString("当前时间"));
         QCOMPARE(f.panel(4), QString("采集模式"));
-        QVERIFY(QTime::fromString(f.panel(5), "HH:mm").isValid());
+        QVERIFY(QTime::fromString(f.panel(5), "H:mm").isValid());
         QVERIFY(bar->findChild<QWidget *>("PBar1"));
     }
 
