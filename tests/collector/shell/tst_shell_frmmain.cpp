@@ -1,0 +1,165 @@
+// The shell in the real main window, driven by the names of its controls.
+#include "collector/shell/main_window.h"
+#include "collector/tasks/url_list.h"
+#include "test_doubles.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+using quillmoss::shell::MainWindow;
+
+namespace {
+
+struct Window {
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    std::unique_ptr<MainWindow> w;
+
+    Window()
+    {
+        MainWindow::Setup setup;
+        setup.prompter = &prompter;
+        setup.saveFolder = dir.path();
+        setup.openStartPage = false;
+        w = std::make_unique<MainWindow>(setup);
+        w->show();
+    }
+    template <typename T = QWidget> T *find(const QString &name) const { return w->findChild<T *>(name); }
+    QAction *item(const QString &name) const { return find<QAction>(name); }
+    QList<int> panesShown() const
+    {
+        QList<int> shown;
+        for (int i = 1; i <= 6; ++i) {
+            if (find(QString("Frame1_%1").arg(i))->isVisibleTo(w.get())) {
+                shown << i;
+            }
+        }
+        return shown;
+    }
+};
+
+} // namespace
+
+class TstShellFrmmain : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void halvesOfTheWindow()
+    {
+        Window f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        QCOMPARE(f.panesShown(), QList<int>({1, 2, 3, 4, 5, 6}));
+        f.item("menuset_3")->trigger();
+        QCOMPARE(f.panesShown(), QList<int>({1, 3}));
+        f.item("menuset_2")->trigger(); // never both off: the editor half comes back
+        QVERIFY(f.item("menuset_3")->isChecked());
+        QCOMPARE(f.panesShown(), QList<int>({2, 5, 6}));
+        QTest::mouseClick(f.find("StBar_1"), Qt::LeftButton); // panel 1 toggles option 2
+        QCOMPARE(f.panesShown(), QList<int>({1, 2, 3, 4, 5, 6}));
+        QTest::mouseClick(f.find("StBar_4"), Qt::LeftButton); // does nothing
+        QCOMPARE(f.panesShown(), QList<int>({1, 2, 3, 4, 5, 6}));
+    }
+
+    void minimumSize()
+    {
+        Window f;
+        f.w->resize(300, 200);
+        QCOMPARE(f.w->size(), QSize(958, 674)); // 14370 x 10110 twips
+    }
+
+    void closePrompt_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closes");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("yes") << int(common::Prompter::Answer::Yes) << true << 1;
+        QTest::newRow("no") << int(common::Prompter::Answer::No) << true << 0;
+        QTest::newRow("cancel") << int(common::Prompter::Answer::Cancel) << false << 0;
+    }
+    void closePrompt()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closes);
+        QFETCH(int, saves);
+        Window f;
+        int saved = 0;
+        f.w->saveTask = [&saved] { ++saved; };
+        f.w->urls().append("http://example.com/1.htm");
+        f.prompter.answers = {common::Prompter::Answer(answer)};
+        QCOMPARE(f.w->close(), closes);
+        QCOMPARE(f.prompter.messages, QStringList("退出程序前是否保存任务，请确认!   "));
+        QCOMPARE(f.prompter.titles, QStringList("系统提示"));
+        QCOMPARE(saved, saves);
+        QCOMPARE(f.w->isVisible(), !closes);
+    }
+
+    void toolbarRoutesToMenuItems()
+    {
+        Window f;
+        auto *toolbar = f.find<QToolBar>("Toolbar1");
+        QVERIFY(toolbar);
+        QCOMPARE(toolbar->actions().size(), 33);
+        struct Route {
+            const char *key;
+            const char *item;
+        };
+        for (const Route &r : {Route{"ttstop", "mnieview_2"}, Route{"ttref", "mnieview_3"},
+                               Route{"ttclipaste", "menuclip_0"}}) {
+            QAction *target = f.item(r.item);
+            QVERIFY2(target, r.item);
+            QSignalSpy spy(target, &QAction::triggered);
+            auto *button = qobject_cast<QToolButton *>(toolbar->widgetForAction(f.item(r.key)));
+            QVERIFY2(button, r.key);
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
+            QCOMPARE(spy.count(), 1);
+        }
+        QVERIFY(f.item("menuclip_0")->isChecked()); // the clipboard button switched paste-to-end on
+        f.item("menuclip_0")->trigger();
+    }
+
+    void menuHelpInPanelThree()
+    {
+        Window f;
+        QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+        auto *options = f.find<QMenu>("menuset");
+        QVERIFY(options);
+        f.w->menuBar()->setActiveAction(options->menuAction());
+        QTRY_VERIFY(options->isVisible());
+        options->setActiveAction(f.item("menuset_2"));
+        QCOMPARE(f.find<QLabel>("StBar_3")->text(), QString("显示或不显示网页浏览框"));
+        options->setActiveAction(f.item("menuset_10")); // opens a submenu
+        options->hide();
+        auto *browse = f.find<QMenu>("mnieview");
+        f.w->menuBar()->setActiveAction(browse->menuAction());
+        QTRY_VERIFY(browse->isVisible());
+        browse->setActiveAction(f.item("mnieview_8"));
+        QCOMPARE(f.find<QLabel>("StBar_3")->text(), QString("自动向下滚动页面"));
+        browse->hide();
+    }
+
+    void menusOfTheShell()
+    {
+        Window f;
+        QStringList bar;
+        for (QAction *a : f.w->menuBar()->actions()) {
+            bar << a->text();
+        }
+        QCOMPARE(bar, QStringList({"文件(&W)", "网址(&N)", "浏览(&E)", "文本(&T)", "选项(&O)", "帮助(&H)"}));
+        QCOMPARE(f.item("mnieview_10")->text(), QString("Internet选项(&O)"));
+        QCOMPARE(f.item("menuhelp_7")->text(), QString("关于(&A)..."));
+        QCOMPARE(f.item("menuclip_1")->text(), QString("保存为新文件(&N)"));
+        QCOMPARE(f.find<QMenu>("menuclip")->actions().size(), 2);
+        // Back and forward wait for a history.
+        QVERIFY(!f.item("mnieview_0")->isEnabled());
+        QVERIFY(!f.item("mnieview_1")->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstShellFrmmain)
+#include "tst_shell_frmmain.moc"
