@@ -77,26 +77,32 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("closes");
-        QTest::addColumn<int>("saves");
-        QTest::newRow("yes") << int(common::Prompter::Answer::Yes) << true << 1;
-        QTest::newRow("no") << int(common::Prompter::Answer::No) << true << 0;
-        QTest::newRow("cancel") << int(common::Prompter::Answer::Cancel) << false << 0;
+        QTest::newRow("no closes") << int(common::Prompter::Answer::No) << true;
+        QTest::newRow("cancel stays") << int(common::Prompter::Answer::Cancel) << false;
+        // Yes runs the task save; a save given up at its name box keeps the window open.
+        QTest::newRow("yes, save given up") << int(common::Prompter::Answer::Yes) << false;
     }
     void closePrompt()
     {
         QFETCH(int, answer);
         QFETCH(bool, closes);
-        QFETCH(int, saves);
         Window f;
-        int saved = 0;
-        f.w->saveTask = [&saved] { ++saved; };
         f.w->urls().append("http://example.com/1.htm");
         f.prompter.answers = {common::Prompter::Answer(answer)};
         QCOMPARE(f.w->close(), closes);
-        QCOMPARE(f.prompter.messages, QStringList("退出程序前是否保存任务，请确认!   "));
-        QCOMPARE(f.prompter.titles, QStringList("系统提示"));
-        QCOMPARE(saved, saves);
+        QCOMPARE(f.prompter.messages.value(0), QString("退出程序前是否保存任务，请确认!   "));
+        QCOMPARE(f.prompter.titles.value(0), QString("系统提示"));
+        const bool yes = answer == int(common::Prompter::Answer::Yes);
+        QCOMPARE(f.prompter.titles.value(1), yes ? QString("任务保存") : QString());
         QCOMPARE(f.w->isVisible(), !closes);
+        QCOMPARE(f.w->urls().count(), 1);
+    }
+
+    void closeWithAnEmptyListAsksNothing()
+    {
+        Window f;
+        QVERIFY(f.w->close());
+        QVERIFY(f.prompter.messages.isEmpty());
     }
 
     void toolbarRoutesToMenuItems()
