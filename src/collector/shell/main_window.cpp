@@ -17,6 +17,7 @@
 #include "collector/shell/task_menu.h"
 #include "collector/shell/task_window_port.h"
 #include "collector/shell/text_menu.h"
+#include "collector/shell/toolbar.h"
 #include "collector/shell/twips.h"
 #include "collector/shell/url_list_view.h"
 #include "collector/shell/url_menu.h"
@@ -25,6 +26,7 @@
 #include "common/open_browsers.h"
 #include "collector/shell/version.h"
 #include "collector/shell/window_settings.h"
+#include "collector/text/editor_commands.h"
 #include "common/web/web_engine_page_view.h"
 
 #include <QAction>
@@ -714,6 +716,31 @@ void MainWindow::buildShell()
     parts.driver = m_driver.get();
     parts.windowRunsStartUp = true;
     m_shell = new MainShell(parts);
+    // A chapter the clipboard monitor saved is no longer the editor's file.
+    connect(m_shell, &MainShell::outputFileCleared, this, [this] { m_outputFile.clear(); });
+
+    // The file buttons of the toolbar act on the file list's selection.
+    Toolbar *toolbar = m_shell->toolbar();
+    toolbar->route(17, [this] {
+        if (m_files->selectedIndex() >= 0) {
+            m_files->openSelectedFile();
+        }
+    });
+    toolbar->route(19, [this] {
+        const int i = m_files->selectedIndex();
+        if (i < 0 || i >= m_files->fileNames().size()) {
+            return;
+        }
+        // The file is printed once the browser has loaded it whole.
+        auto done = std::make_shared<QMetaObject::Connection>();
+        *done = connect(m_web, &common::WebView::documentComplete, this, [this, done](bool topLevel) {
+            if (topLevel) {
+                disconnect(*done);
+                m_textMenu->print();
+            }
+        });
+        m_web->navigate(text::printFileUrl(m_files->folder(), m_files->fileNames().at(i)));
+    });
 }
 
 void MainWindow::connectBrowserEvents()

@@ -4,7 +4,9 @@
 #include "test_doubles.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -127,6 +129,26 @@ private Q_SLOTS:
         }
         QVERIFY(f.item("menuclip_0")->isChecked()); // the clipboard button switched paste-to-end on
         f.item("menuclip_0")->trigger();
+    }
+
+    void openFileButtonOpensTheSelectedFile()
+    {
+        Window f;
+        QFile file(f.dir.filePath("第一章.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("chapter one\r\n");
+        file.close();
+        auto *list = f.find<QListWidget>("File1");
+        QVERIFY(list);
+        auto *toolbar = f.find<QToolBar>("Toolbar1");
+        f.w->editor().setText("before");
+        toolbar->actions().at(16)->trigger(); // position 17, nothing selected: nothing happens
+        QCOMPARE(f.w->editor().text(), QString("before"));
+        f.w->context().files->refresh();
+        QCOMPARE(list->count(), 1);
+        list->setCurrentRow(0);
+        f.item("ttopenfile")->trigger();
+        QCOMPARE(f.w->editor().text(), QString("chapter one\r\n"));
     }
 
     void menuHelpInPanelThree()
