@@ -14,6 +14,10 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+#include "common/web/web_engine_page_view.h"
 
 using quillmoss::shell::MainWindow;
 
@@ -183,6 +187,13 @@ private Q_SLOTS:
         QCOMPARE(f.item("menuhelp_7")->text(), QString("关于(&A)..."));
         QCOMPARE(f.item("menuclip_1")->text(), QString("保存为新文件(&N)"));
         QCOMPARE(f.find<QMenu>("menuclip")->actions().size(), 2);
+        // Option 8 keeps pictures from loading.
+        QWebEngineSettings *settings = f.w->web().page()->settings();
+        QVERIFY(settings->testAttribute(QWebEngineSettings::AutoLoadImages));
+        f.item("menuset_8")->trigger();
+        QVERIFY(!settings->testAttribute(QWebEngineSettings::AutoLoadImages));
+        f.item("menuset_8")->trigger();
+        QVERIFY(settings->testAttribute(QWebEngineSettings::AutoLoadImages));
         // Back and forward wait for a history.
         QVERIFY(!f.item("mnieview_0")->isEnabled());
         QVERIFY(!f.item("mnieview_1")->isEnabled());
