@@ -1,5 +1,5 @@
 #include "collector/shell/main_window.h"
-#include "collector/shell/message_prompter.h"
+#include "common/ui/message_prompter.h"
 #include "collector/shell/single_instance.h"
 
 #include <QApplication>
@@ -18,7 +18,7 @@ int main(int argc, char *argv[])
 
     // One instance per user.
     quillmoss::shell::SingleInstance instance;
-    quillmoss::shell::MessagePrompter refusal(nullptr);
+    common::MessagePrompter refusal(nullptr);
     if (!quillmoss::shell::SingleInstance::admit(instance, refusal)) {
         return 0;
     }

@@ -4,7 +4,7 @@
 #include "common/web/web_engine_page_view.h"
 #include "extractor/core/file_naming.h"
 #include "extractor/ui/frmmain.h"
-#include "extractor/ui/message_prompter.h"
+#include "common/ui/message_prompter.h"
 
 #include <QApplication>
 #include <QWebEngineView>
@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     common::SystemClock clock;
     common::SystemRandom random;
     common::ChromiumOpenBrowsers openBrowsers(common::ChromiumOpenBrowsers::DefaultDebugPort, &http);
-    tendril::ui::MessagePrompter prompter;
+    common::MessagePrompter prompter;
 
     tendril::ui::Frmmain::Parts parts;
     parts.view = &view;
@@ -39,7 +39,7 @@ int main(int argc, char *argv[])
     parts.openBrowsers = &openBrowsers;
     parts.programFolder = tendril::core::programFolder();
     tendril::ui::Frmmain window(parts);
-    prompter.setParent(&window);
+    prompter.setParentWidget(&window);
     window.show();
     window.start();
     return app.exec();

@@ -3,7 +3,7 @@
 #include "updater/core/internet_transfer.h"
 #include "updater/core/server_settings.h"
 #include "updater/core/updater.h"
-#include "updater/ui/message_box_prompter.h"
+#include "common/ui/message_prompter.h"
 #include "updater/ui/update_window.h"
 
 #include <QApplication>
@@ -27,7 +27,7 @@ int main(int argc, char *argv[])
     transfer.setObjectName(QStringLiteral("Inet1"));
     transfer.setAllowHttp(settings.allowHttp);
     olvane::DetachedInstallerLauncher launcher;
-    olvane::ui::MessageBoxPrompter prompter;
+    common::MessagePrompter prompter;
     olvane::Updater updater(folder, settings, &transfer, &launcher, &prompter);
 
     olvane::ui::UpdateWindow window(&updater);

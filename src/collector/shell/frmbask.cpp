@@ -96,6 +96,13 @@ void Frmbask::applyWidth()
     const int widthTwips = m_showTime->isChecked() ? pixelsToTwips(m_time->sizeHint().width()) + kNarrowTwips
                                                    : kNarrowTwips;
     setFixedSize(twipsToPixels(qMax(widthTwips, kWidthTwips)), twipsToPixels(kHeightTwips));
+    // Widening grows to the right; keep the whole basket on its screen.
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        if (x() + width() > area.right() + 1) {
+            move(qMax(area.left(), area.right() + 1 - width()), y());
+        }
+    }
 }
 
 void Frmbask::dropBoxChanged()

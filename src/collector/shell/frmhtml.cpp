@@ -1,7 +1,7 @@
 #include "collector/shell/frmhtml.h"
 
 #include "collector/files/file_list.h"
-#include "collector/shell/message_prompter.h"
+#include "common/ui/message_prompter.h"
 #include "collector/shell/version.h"
 
 #include <QCheckBox>
@@ -26,7 +26,7 @@ Frmhtml::Frmhtml(files::FileListSource *list, QWidget *owner, common::Prompter *
     setObjectName(QStringLiteral("Frmhtml"));
     setWindowTitle(QStringLiteral(" TXT文件转换为网页文件"));
     if (!m_prompter) {
-        m_ownPrompter = new MessagePrompter(this);
+        m_ownPrompter = new common::MessagePrompter(this);
         m_prompter = m_ownPrompter;
     }
 

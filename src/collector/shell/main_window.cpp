@@ -11,7 +11,7 @@
 #include "collector/shell/file_viewer.h"
 #include "collector/shell/main_layout.h"
 #include "collector/shell/main_shell.h"
-#include "collector/shell/message_prompter.h"
+#include "common/ui/message_prompter.h"
 #include "collector/shell/editor_pane.h"
 #include "collector/shell/status_panels.h"
 #include "collector/shell/task_menu.h"
@@ -153,12 +153,7 @@ QMenu *MainWindow::topMenu(const QString &name) const
 
 QString MainWindow::programFolder()
 {
-    QString dir = QCoreApplication::applicationDirPath();
-    if (!QFileInfo(dir).isWritable()) {
-        dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(dir);
-    }
-    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+    return MainShell::programFolder();
 }
 
 QString MainWindow::saveFolder() const
@@ -179,7 +174,7 @@ void MainWindow::buildModels(const Setup &setup)
     m_web = new common::WebEnginePageView(this);
     m_startFolder = setup.saveFolder.isEmpty() ? programFolder() : setup.saveFolder;
     if (!setup.prompter) {
-        m_ownPrompter = std::make_unique<MessagePrompter>(this);
+        m_ownPrompter = std::make_unique<common::MessagePrompter>(this);
     }
     m_ctx.prompter = setup.prompter ? setup.prompter : m_ownPrompter.get();
 }

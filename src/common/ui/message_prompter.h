@@ -2,15 +2,17 @@
 
 #include "common/prompter.h"
 
-class QWidget;
+#include <QPointer>
+#include <QWidget>
 
-namespace tendril::ui {
+namespace common {
 
-// Message boxes over the extractor's window.
-class MessagePrompter final : public common::Prompter {
+// The Prompter port over Qt's message and input boxes, modal to the given window. Shared by
+// the three programs' windows.
+class MessagePrompter final : public Prompter {
 public:
     explicit MessagePrompter(QWidget *parent = nullptr) : m_parent(parent) {}
-    void setParent(QWidget *parent) { m_parent = parent; }
+    void setParentWidget(QWidget *parent) { m_parent = parent; }
 
     void info(const QString &text, const QString &title, Icon icon) override;
     Answer ask(const QString &text, const QString &title, bool withCancel) override;
@@ -18,7 +20,7 @@ public:
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
 
 private:
-    QWidget *m_parent;
+    QPointer<QWidget> m_parent;
 };
 
-} // namespace tendril::ui
+} // namespace common

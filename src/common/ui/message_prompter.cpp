@@ -1,24 +1,24 @@
-#include "extractor/ui/message_prompter.h"
+#include "common/ui/message_prompter.h"
 
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace tendril::ui {
+namespace common {
 
 namespace {
 
-QMessageBox::Icon boxIcon(common::Prompter::Icon icon)
+QMessageBox::Icon boxIcon(Prompter::Icon icon)
 {
     switch (icon) {
-    case common::Prompter::Icon::Information:
+    case Prompter::Icon::Information:
         return QMessageBox::Information;
-    case common::Prompter::Icon::Question:
+    case Prompter::Icon::Question:
         return QMessageBox::Question;
-    case common::Prompter::Icon::Warning:
+    case Prompter::Icon::Warning:
         return QMessageBox::Warning;
-    case common::Prompter::Icon::Critical:
+    case Prompter::Icon::Critical:
         return QMessageBox::Critical;
-    case common::Prompter::Icon::NoIcon:
+    case Prompter::Icon::NoIcon:
         break;
     }
     return QMessageBox::NoIcon;
@@ -32,20 +32,22 @@ void MessagePrompter::info(const QString &text, const QString &title, Icon icon)
     box.exec();
 }
 
-common::Prompter::Answer MessagePrompter::ask(const QString &text, const QString &title, bool withCancel)
+Prompter::Answer MessagePrompter::ask(const QString &text, const QString &title, bool withCancel)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel) {
         buttons |= QMessageBox::Cancel;
     }
     QMessageBox box(QMessageBox::Question, title, text, buttons, m_parent);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return Answer::Yes;
     case QMessageBox::No:
         return Answer::No;
     default:
-        return Answer::Cancel;
+        return withCancel ? Answer::Cancel : Answer::No;
     }
 }
 
@@ -65,4 +67,4 @@ std::optional<QString> MessagePrompter::input(const QString &prompt, const QStri
     return text;
 }
 
-} // namespace tendril::ui
+} // namespace common
