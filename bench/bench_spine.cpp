@@ -136,7 +136,7 @@ void perPage()
             done = false;
             const QString script = QStringLiteral("(function(){var t0=performance.now();var r=")
                 + common::WebEnginePageView::captureScript(spec, QStringLiteral("qmtoken"))
-                + QStringLiteral(";return [performance.now()-t0, r.length];})()");
+                + QStringLiteral(";return [performance.now()-t0, r.strings.length];})()");
             view.page()->runJavaScript(script, 1, [&](const QVariant &v) {
                 answer = v;
                 done = true;
@@ -147,21 +147,21 @@ void perPage()
         std::sort(trip.begin(), trip.end());
         std::sort(inPage.begin(), inPage.end());
         bool done = false;
-        QString json;
+        QVariant answer;
         view.page()->runJavaScript(common::WebEnginePageView::captureScript(spec, QStringLiteral("qmtoken")), 1,
                                    [&](const QVariant &v) {
-                                       json = v.toString();
+                                       answer = v;
                                        done = true;
                                    });
         waitFor([&] { return done; }, 20000);
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 20; ++i) {
-            common::WebEnginePageView::parseCapture(json.toUtf8(), QStringLiteral("qmtoken"));
+            common::WebEnginePageView::parseCapture(answer, QStringLiteral("qmtoken"));
         }
         std::printf("  empty script round trip median %.2f ms; capture script in the page median %.2f ms;"
-                    " parse of its %lld-char answer %.2f ms\n",
-                    trip.at(trip.size() / 2), inPage.at(inPage.size() / 2), qlonglong(json.size()),
+                    " parse of its answer %.2f ms\n",
+                    trip.at(trip.size() / 2), inPage.at(inPage.size() / 2),
                     t.nsecsElapsed() / 1e6 / 20);
     }
     std::sort(captureMs.begin(), captureMs.end());

@@ -73,6 +73,26 @@ bool waitFor(const std::function<bool()> &cond, int ms)
     return true;
 }
 
+// The characters of text in a capture's answer: what the hand-over from the page carries.
+qsizetype answerChars(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QString) {
+        return v.toString().size();
+    }
+    qsizetype n = 0;
+    if (v.typeId() == QMetaType::QVariantList) {
+        for (const QVariant &x : v.toList()) {
+            n += answerChars(x);
+        }
+    } else if (v.typeId() == QMetaType::QVariantMap) {
+        const QVariantMap m = v.toMap();
+        for (auto it = m.begin(); it != m.end(); ++it) {
+            n += answerChars(it.value());
+        }
+    }
+    return n;
+}
+
 double median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -147,22 +167,21 @@ int main(int argc, char *argv[])
     qsizetype jsonBytes = 0;
     for (int round = 0; round < 5; ++round) {
         const QString token = QStringLiteral("benchtoken");
-        QString json;
+        QVariant answer;
         bool done = false;
         QElapsedTimer t;
         t.start();
         view.page()->runJavaScript(common::WebEnginePageView::captureScript(spec, token),
                                    QWebEngineScript::ApplicationWorld, [&](const QVariant &r) {
-                                       json = r.toString();
+                                       answer = r;
                                        done = true;
                                    });
         waitFor([&] { return done; }, 60000);
         scriptMs.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
-        const QByteArray utf8 = json.toUtf8();
-        const common::PageSnapshot snap = common::WebEnginePageView::parseCapture(utf8, token);
+        const common::PageSnapshot snap = common::WebEnginePageView::parseCapture(answer, token);
         parseMs.push_back(t.nsecsElapsed() / 1e6);
-        jsonBytes = utf8.size();
+        jsonBytes = answerChars(answer);
         Q_UNUSED(snap);
     }
     NullWindow window;
@@ -184,7 +203,7 @@ int main(int argc, char *argv[])
                 html.size() / 1048576.0, static_cast<long long>(blocks), static_cast<long long>(records));
     std::printf("capture (blocks + body text)   median %8.1f ms   min %8.1f ms\n", median(captureMs),
                 *std::min_element(captureMs.begin(), captureMs.end()));
-    std::printf("  of which script + transfer   median %8.1f ms   (%.2f MB of JSON)\n", median(scriptMs),
+    std::printf("  of which script + transfer   median %8.1f ms   (%.2f M characters of text)\n", median(scriptMs),
                 jsonBytes / 1048576.0);
     std::printf("  of which parse to snapshot   median %8.1f ms\n", median(parseMs));
     std::printf("scoring                        median %8.1f ms   min %8.1f ms\n", median(scoringMs),

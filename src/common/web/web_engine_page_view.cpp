@@ -4,6 +4,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVariant>
 #include <QRandomGenerator>
 #include <QTimer>
 #include <QUrl>
@@ -52,11 +53,21 @@ QString quoted(const QString &s)
 // per block (nested blocks would repeat it): comment markers are put at the start and end of
 // each block, the document is serialised once, the markers are taken out again, and the
 // reader cuts each block's innerHTML out of that one string.
+// The answer is a plain object handed over as it is (no JSON text to build and parse), and
+// every short text goes once into a table of strings that the fields point into: nested
+// blocks often share one innerText, and a link's HTML is often its text. Non-ASCII text is
+// the costly part of the hand-over, so each copy saved counts.
 const char kCaptureJs[] = R"JS(
 (function (spec, token) {
-  var out = { valid: true, url: String(location.href), title: String(document.title || ''),
-              hasBody: !!document.body };
+  var strs = [], seen = new Map();
   var str = function (v) { return v === undefined || v === null ? '' : String(v); };
+  var put = function (v) {
+    var s = str(v), k = seen.get(s);
+    if (k === undefined) { k = strs.length; strs.push(s); seen.set(s, k); }
+    return k;
+  };
+  var out = { valid: true, url: String(location.href), title: String(document.title || ''),
+              hasBody: !!document.body, strings: strs };
   spec.emptyTags.forEach(function (tag) {
     try {
       Array.prototype.slice.call(document.getElementsByTagName(tag)).forEach(function (el) {
@@ -65,16 +76,19 @@ const char kCaptureJs[] = R"JS(
     } catch (e) {}
   });
   if (spec.bodyText) {
-    try { out.bodyText = document.body ? str(document.body.innerText) : ''; } catch (e) { out.bodyText = ''; }
+    var bt = '';
+    try { bt = document.body ? str(document.body.innerText) : ''; } catch (e) {}
+    out.bodyText = put(bt);
   }
   if (spec.links) {
-    out.links = [];
+    var ls = [];
     Array.prototype.forEach.call(document.links, function (a) {
-      var l = [str(a.href), '', ''];
-      try { l[1] = str(a.innerText); } catch (e) {}
-      try { l[2] = str(a.innerHTML); } catch (e) {}
-      out.links.push(l);
+      var t = '', h = '';
+      try { t = a.innerText; } catch (e) {}
+      try { h = a.innerHTML; } catch (e) {}
+      ls.push(put(a.href), put(t), put(h));
     });
+    out.links = ls;
   }
   if (spec.tables) {
     out.tables = [];
@@ -82,22 +96,25 @@ const char kCaptureJs[] = R"JS(
       var rows = [];
       Array.prototype.forEach.call(t.rows || [], function (r) {
         var cells = [];
-        Array.prototype.forEach.call(r.cells || [], function (c) { cells.push(str(c.innerText)); });
+        Array.prototype.forEach.call(r.cells || [], function (c) { cells.push(put(c.innerText)); });
         rows.push(cells);
       });
       out.tables.push([rows, str(t.innerHTML), str(t.outerHTML)]);
     });
   }
   if (spec.images) {
-    out.images = [];
+    var is = [];
     Array.prototype.forEach.call(document.images, function (i) {
-      out.images.push([str(i.src), i.width | 0, i.height | 0, str(i.alt)]);
+      is.push(put(i.src), i.width | 0, i.height | 0, put(i.alt));
     });
+    out.images = is;
   }
   var root = document.documentElement;
   if (spec.blocks && root) {
     var els = Array.prototype.slice.call(document.querySelectorAll('td,div'));
-    out.blocks = els.map(function (el) { return [str(el.tagName), str(el.innerText)]; });
+    var bs = [];
+    els.forEach(function (el) { bs.push(put(el.tagName), put(el.innerText)); });
+    out.blocks = bs;
     var marks = [];
     els.forEach(function (el, i) {
       try {
@@ -127,7 +144,7 @@ const char kCaptureJs[] = R"JS(
     var ae = document.activeElement;
     out.activeElementHref = ae && typeof ae.href === 'string' ? ae.href : '';
   } catch (e) {}
-  return JSON.stringify(out);
+  return out;
 })
 )JS";
 
@@ -389,56 +406,76 @@ QString WebEnginePageView::captureScript(const CaptureSpec &spec, const QString 
         + QLatin1Char(')');
 }
 
-PageSnapshot WebEnginePageView::parseCapture(const QByteArray &json, const QString &token)
+PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QString &token)
 {
     PageSnapshot snap;
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+    if (result.typeId() != QMetaType::QVariantMap) {
         return snap;
     }
-    const QJsonObject o = doc.object();
-    snap.valid = o.value(QLatin1String("valid")).toBool();
-    snap.url = o.value(QLatin1String("url")).toString();
-    snap.title = o.value(QLatin1String("title")).toString();
-    snap.hasBody = o.value(QLatin1String("hasBody")).toBool();
-    snap.bodyText = crlf(o.value(QLatin1String("bodyText")).toString());
-    const QJsonArray links = o.value(QLatin1String("links")).toArray();
-    snap.links.reserve(links.size());
-    for (const QJsonValue &v : links) {
-        const QJsonArray l = v.toArray();
-        snap.links.append({l.at(0).toString(), crlf(l.at(1).toString()), l.at(2).toString()});
+    const QVariantMap o = result.toMap();
+    const QVariantList strings = o.value(QStringLiteral("strings")).toList();
+    // A text shared by several fields is converted to CR LF once and then shared.
+    QList<QString> lines(strings.size());
+    QList<bool> linesDone(strings.size(), false);
+    const auto raw = [&strings](const QVariant &index) {
+        bool ok = false;
+        const qsizetype i = index.toLongLong(&ok);
+        return ok && i >= 0 && i < strings.size() ? strings.at(i).toString() : QString();
+    };
+    const auto text = [&](const QVariant &index) {
+        bool ok = false;
+        const qsizetype i = index.toLongLong(&ok);
+        if (!ok || i < 0 || i >= strings.size()) {
+            return QString();
+        }
+        if (!linesDone[i]) {
+            lines[i] = crlf(strings.at(i).toString());
+            linesDone[i] = true;
+        }
+        return lines.at(i);
+    };
+    snap.valid = o.value(QStringLiteral("valid")).toBool();
+    snap.url = o.value(QStringLiteral("url")).toString();
+    snap.title = o.value(QStringLiteral("title")).toString();
+    snap.hasBody = o.value(QStringLiteral("hasBody")).toBool();
+    if (o.contains(QStringLiteral("bodyText"))) {
+        snap.bodyText = text(o.value(QStringLiteral("bodyText")));
     }
-    const QJsonArray tables = o.value(QLatin1String("tables")).toArray();
-    for (const QJsonValue &v : tables) {
-        const QJsonArray t = v.toArray();
+    const QVariantList links = o.value(QStringLiteral("links")).toList();
+    snap.links.reserve(links.size() / 3);
+    for (qsizetype i = 0; i + 2 < links.size(); i += 3) {
+        snap.links.append({raw(links.at(i)), text(links.at(i + 1)), raw(links.at(i + 2))});
+    }
+    const QVariantList tables = o.value(QStringLiteral("tables")).toList();
+    for (const QVariant &v : tables) {
+        const QVariantList t = v.toList();
         TableInfo table;
-        for (const QJsonValue &row : t.at(0).toArray()) {
+        for (const QVariant &row : t.value(0).toList()) {
             QStringList cells;
-            for (const QJsonValue &c : row.toArray()) {
-                cells.append(crlf(c.toString()));
+            for (const QVariant &c : row.toList()) {
+                cells.append(text(c));
             }
             table.rows.append(cells);
         }
-        table.innerHTML = t.at(1).toString();
-        table.outerHTML = t.at(2).toString();
+        table.innerHTML = t.value(1).toString();
+        table.outerHTML = t.value(2).toString();
         snap.tables.append(table);
     }
-    for (const QJsonValue &v : o.value(QLatin1String("images")).toArray()) {
-        const QJsonArray i = v.toArray();
-        snap.images.append({i.at(0).toString(), i.at(1).toInt(), i.at(2).toInt(), i.at(3).toString()});
+    const QVariantList images = o.value(QStringLiteral("images")).toList();
+    for (qsizetype i = 0; i + 3 < images.size(); i += 4) {
+        snap.images.append({raw(images.at(i)), images.at(i + 1).toInt(), images.at(i + 2).toInt(), raw(images.at(i + 3))});
     }
-    const QJsonArray blocks = o.value(QLatin1String("blocks")).toArray();
-    if (!blocks.isEmpty() || o.contains(QLatin1String("marked"))) {
-        QList<qsizetype> starts(blocks.size(), -1);
-        QList<qsizetype> ends(blocks.size(), -1);
-        const QString clean = stripMarkers(o.value(QLatin1String("marked")).toString(), token, starts, ends);
-        snap.blocks.reserve(blocks.size());
-        for (qsizetype i = 0; i < blocks.size(); ++i) {
-            const QJsonArray b = blocks.at(i).toArray();
+    const QVariantList blocks = o.value(QStringLiteral("blocks")).toList();
+    if (!blocks.isEmpty() || o.contains(QStringLiteral("marked"))) {
+        const qsizetype count = blocks.size() / 2;
+        QList<qsizetype> starts(count, -1);
+        QList<qsizetype> ends(count, -1);
+        const QString clean = stripMarkers(o.value(QStringLiteral("marked")).toString(), token, starts, ends);
+        snap.blocks.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
             ElementInfo el;
-            el.tagName = b.at(0).toString();
-            el.innerText = crlf(b.at(1).toString());
+            el.tagName = raw(blocks.at(2 * i));
+            el.innerText = text(blocks.at(2 * i + 1));
             if (starts[i] >= 0 && ends[i] >= starts[i]) {
                 el.innerHTML = clean.mid(starts[i], ends[i] - starts[i]);
             }
@@ -446,11 +483,11 @@ PageSnapshot WebEnginePageView::parseCapture(const QByteArray &json, const QStri
         }
         snap.html = clean;
     } else {
-        snap.html = o.value(QLatin1String("html")).toString();
+        snap.html = o.value(QStringLiteral("html")).toString();
     }
-    snap.selectionText = crlf(o.value(QLatin1String("selectionText")).toString());
-    snap.selectionHtml = o.value(QLatin1String("selectionHtml")).toString();
-    snap.activeElementHref = o.value(QLatin1String("activeElementHref")).toString();
+    snap.selectionText = crlf(o.value(QStringLiteral("selectionText")).toString());
+    snap.selectionHtml = o.value(QStringLiteral("selectionHtml")).toString();
+    snap.activeElementHref = o.value(QStringLiteral("activeElementHref")).toString();
     return snap;
 }
 
@@ -474,7 +511,7 @@ void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
     QTimer::singleShot(m_captureTimeoutMs, this, [finish] { finish(PageSnapshot()); });
     m_page->runJavaScript(captureScript(spec, token), kCaptureWorld,
                           [finish, token, wantHtml, v = QPointer(this)](const QVariant &result) {
-                              PageSnapshot snap = parseCapture(result.toString().toUtf8(), token);
+                              PageSnapshot snap = parseCapture(result, token);
                               if (!wantHtml) {
                                   snap.html.clear();
                               }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 
+class QVariant;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineLoadingInfo;
@@ -13,7 +14,7 @@ namespace common {
 class WebEnginePage;
 
 // The WebView port over a Qt WebEngine page. The page is owned here; a QWebEngineView shows
-// it with view->setPage(page()). Every DOM read is one JavaScript call returning JSON.
+// it with view->setPage(page()). Every DOM read is one JavaScript call.
 class WebEnginePageView final : public WebView {
     Q_OBJECT
 public:
@@ -40,9 +41,10 @@ public:
     // A capture that gets no answer within this time completes with an invalid snapshot.
     void setCaptureTimeout(int ms) { m_captureTimeoutMs = ms; }
 
-    // The JavaScript of one capture (exposed for the benchmarks), and the parse of its JSON.
+    // The JavaScript of one capture (exposed for the benchmarks), and the reading of its
+    // answer as runJavaScript hands it over.
     static QString captureScript(const CaptureSpec &spec, const QString &token);
-    static PageSnapshot parseCapture(const QByteArray &json, const QString &token);
+    static PageSnapshot parseCapture(const QVariant &result, const QString &token);
 
 private:
     friend class WebEnginePage;

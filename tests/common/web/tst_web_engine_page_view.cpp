@@ -61,6 +61,7 @@ private Q_SLOTS:
     void captureReadsTheDocument();
     void emptyTagsRunBeforeReading();
     void blocksCarryTheirOwnHtml();
+    void sharedTextsKeepTheirOwnForm();
     void selectionAndHtml();
     void failedLoadsStillComplete();
     void newerLoadReplacesTheOld();
@@ -87,6 +88,8 @@ void TestWebEnginePageView::initTestCase()
     m_server.page("/blocks.html",
                   "<html><body><div id=\"o\">x<div id=\"i\"><b>in</b> &amp; <td-like>t</td-like></div>y</div>"
                   "<table><tr><td>c&lt;1</td></tr></table><!-- note --></body></html>");
+    m_server.page("/shared.html", "<html><body><pre><a href=\"/x\">a\nb</a></pre><div>same</div><div>same</div>"
+                                  "<table><tr><td>same</td></tr></table></body></html>");
     m_server.page("/plain.html", "<html><body>plain <span>words</span></body></html>");
     m_server.page("/popup.html", "<html><body><a id=\"p\" href=\"/plain.html\" target=\"_blank\">open</a></body></html>");
     m_server.page("/closer.html", "<html><body>bye</body></html>");
@@ -196,6 +199,28 @@ void TestWebEnginePageView::blocksCarryTheirOwnHtml()
     CaptureSpec htmlOnly;
     htmlOnly.html = true;
     QCOMPARE(captureNow(view, htmlOnly).html, s.html);
+}
+
+// The page sends each distinct text once; every field still gets its own form of it.
+void TestWebEnginePageView::sharedTextsKeepTheirOwnForm()
+{
+    WebEnginePageView view;
+    QVERIFY(loadAndWait(view, m_server.url("/shared.html")));
+    CaptureSpec spec;
+    spec.links = spec.tables = spec.blocks = true;
+    const PageSnapshot s = captureNow(view, spec);
+    QCOMPARE(s.links.size(), 1);
+    QCOMPARE(s.links[0].innerText, QString("a\r\nb"));
+    QCOMPARE(s.links[0].innerHTML, QString("a\nb"));
+    QCOMPARE(s.blocks.size(), 3);
+    for (const common::ElementInfo &b : s.blocks) {
+        QCOMPARE(b.innerText, QString("same"));
+        QCOMPARE(b.innerHTML, QString("same"));
+    }
+    QCOMPARE(s.blocks[2].tagName, QString("TD"));
+    QCOMPARE(s.tables.size(), 1);
+    QCOMPARE(s.tables[0].rows, (QList<QStringList>{{"same"}}));
+    QVERIFY(s.bodyText.startsWith("a\r\nb\r\n"));
 }
 
 void TestWebEnginePageView::selectionAndHtml()
