@@ -1,5 +1,7 @@
 #include "collector/shell/file_menu.h"
 
+#include "collector/shell/menu_help.h"
+
 #include "collector/engine/ports.h"
 #include "collector/files/batch_job.h"
 #include "collector/files/file_commands.h"
@@ -17,37 +19,35 @@ namespace quillmoss::shell {
 
 namespace {
 
-struct Item {
-    const char16_t *caption;
-    const char16_t *help;
-};
+// Item captions in menu order; help texts come from the one table of menu_help.
+using Item = const char16_t *;
 
 constexpr Item kFolderItems[] = {
-    {u"新建子目录(&N)...", u"新建一个目录"},
-    {u"删除子目录(&D)...", u"删除当前目录"},
-    {u"打开此目录(&O)...", u"打开资源管理器并转到当前目录"},
+    u"新建子目录(&N)...",
+    u"删除子目录(&D)...",
+    u"打开此目录(&O)...",
 };
 
 constexpr Item kFileItems[] = {
-    {u"删除文件(&D)...", u"删除当前指定文件"},
-    {u"文件改名(&N)...", u"修改当前文件名"},
-    {u"批量改名(&P)", u""},
-    {u"全部重排段落(&A)...", u"按段落重排选项中选定项目批量整理当前目录中所有文本文件"},
-    {u"全部合并为一个文件(&H)...", u"合并当前文件列表中的所有文件为一个大的文件"},
-    {u"按关键字分割当前文本(&G)...", u"将当前已打开文件按指定关键字分割成多个文件"},
-    {u"全部转换为网页(&W)...", u"将当前文件列表中的所有文件转换为htm网页格式"},
-    {u"统计当前目录文件数(&J)", u"统计当前采集文件保存目录中的文件总数"},
-    {u"文件显示类型设置(&T)", u"设置文件浏览列表中能够显示的文件类型"},
+    u"删除文件(&D)...",
+    u"文件改名(&N)...",
+    u"批量改名(&P)",
+    u"全部重排段落(&A)...",
+    u"全部合并为一个文件(&H)...",
+    u"按关键字分割当前文本(&G)...",
+    u"全部转换为网页(&W)...",
+    u"统计当前目录文件数(&J)",
+    u"文件显示类型设置(&T)",
 };
 
 constexpr Item kRenameItems[] = {
-    {u"统一前缀(&F)...", u"统一化当前文件列表中的文件名前缀"},
-    {u"字符A转为字符B(&T)...", u"替换当前文件列表中的文件名中的A字符为B字符"},
-    {u"中文数字转小写数字(&D)...", u"将当前文件列表中的文件名中的中文数字转换为阿拉伯数字"},
-    {u"小写数字转中文数字(&C)...", u"将当前文件列表中的文件名中的阿拉伯数字转换为中文数字"},
-    {u"大写字母转小写字母(&Z)...", u"将当前文件列表中的文件名中的大写字母转换为小写字母"},
-    {u"小写字母转大写字母(&X)...", u"将当前文件列表中的文件名中的小写字母转换为大写字母"},
-    {u"全角字符变半角字符(&Q)...", u"将文件名中的全角字符转换为半角字符"},
+    u"统一前缀(&F)...",
+    u"字符A转为字符B(&T)...",
+    u"中文数字转小写数字(&D)...",
+    u"小写数字转中文数字(&C)...",
+    u"大写字母转小写字母(&Z)...",
+    u"小写字母转大写字母(&X)...",
+    u"全角字符变半角字符(&Q)...",
 };
 
 QString str(const char16_t *s) { return QString::fromUtf16(s); }
@@ -85,8 +85,8 @@ FileMenus::FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window
 {
     m_folderMenu = menuNamed(window, QStringLiteral("menudir"), QStringLiteral("目录(&D)"));
     for (int i = 0; i < 3; ++i) {
-        QAction *a = actionNamed(window, m_folderMenu, QStringLiteral("menudir_%1").arg(i), str(kFolderItems[i].caption));
-        a->setStatusTip(str(kFolderItems[i].help));
+        QAction *a = actionNamed(window, m_folderMenu, QStringLiteral("menudir_%1").arg(i), str(kFolderItems[i]));
+        a->setStatusTip(menuHelpText(a->objectName()));
         connect(a, &QAction::triggered, this, [this, i] { runFolderCommand(i); });
         m_folderActions.append(a);
     }
@@ -94,7 +94,7 @@ FileMenus::FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window
     m_fileMenu = menuNamed(window, QStringLiteral("menufile"), QStringLiteral("文件(&F)"));
     QAction *renameItem = window ? window->findChild<QAction *>(QStringLiteral("menufile_2")) : nullptr;
     m_renameMenu = renameItem && renameItem->menu() ? renameItem->menu()
-                                                    : menuNamed(window, QStringLiteral("menuname"), str(kFileItems[2].caption));
+                                                    : menuNamed(window, QStringLiteral("menuname"), str(kFileItems[2]));
     for (int i = 0; i < 9; ++i) {
         QAction *a = nullptr;
         if (i == 2) {
@@ -104,15 +104,15 @@ FileMenus::FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window
             }
             a = renameItem;
         } else {
-            a = actionNamed(window, m_fileMenu, QStringLiteral("menufile_%1").arg(i), str(kFileItems[i].caption));
-            a->setStatusTip(str(kFileItems[i].help));
+            a = actionNamed(window, m_fileMenu, QStringLiteral("menufile_%1").arg(i), str(kFileItems[i]));
+            a->setStatusTip(menuHelpText(a->objectName()));
             connect(a, &QAction::triggered, this, [this, i] { runFileCommand(i); });
         }
         m_fileActions.append(a);
     }
     for (int i = 0; i < 7; ++i) {
-        QAction *a = actionNamed(window, m_renameMenu, QStringLiteral("menuname_%1").arg(i), str(kRenameItems[i].caption));
-        a->setStatusTip(str(kRenameItems[i].help));
+        QAction *a = actionNamed(window, m_renameMenu, QStringLiteral("menuname_%1").arg(i), str(kRenameItems[i]));
+        a->setStatusTip(menuHelpText(a->objectName()));
         connect(a, &QAction::triggered, this, [this, i] { runRenameCommand(i); });
         m_renameActions.append(a);
     }

@@ -1,5 +1,7 @@
 #include "collector/shell/text_menu.h"
 
+#include "collector/shell/menu_help.h"
+
 #include "collector/engine/ports.h"
 #include "collector/modes/tables.h"
 #include "collector/shell/editor_pane.h"
@@ -28,77 +30,76 @@ namespace quillmoss::shell {
 
 namespace {
 
-struct Item {
-    const char16_t *caption; // nullptr: separator
-    const char16_t *help;
-};
+// Item captions in menu order; nullptr is a separator. Help texts come from the one table
+// of menu_help.
+using Item = const char16_t *;
 
 const Item kTextItems[] = {
-    {u"新建(&N)", u"清空文本框中的内容"},
-    {u"保存(&S)", u"保存文本框中的内容"},
-    {nullptr, nullptr},
-    {u"查找(&F)", u"查找"},
-    {u"查找下一个(&N)", u"查找下一个"},
-    {u"查找替换(&R)...", u"查找替换文本框中的内容"},
-    {u"简繁转换(&J)", nullptr},
-    {u"插入当前网页(&I)", nullptr},
-    {u"特殊删除(&D)", nullptr},
-    {nullptr, nullptr},
-    {u"抓取已打开浏览器中的文字(&E)", u"自动复制当前电脑中打开浏览器(IE内核浏览器)中的文本"},
-    {u"抓取已打开浏览器中的链接(&U)", u"自动复制当前电脑中打开浏览器(IE内核浏览器)中的链接，可整理后用于采集文本"},
-    {nullptr, nullptr},
+    u"新建(&N)",
+    u"保存(&S)",
+    nullptr,
+    u"查找(&F)",
+    u"查找下一个(&N)",
+    u"查找替换(&R)...",
+    u"简繁转换(&J)",
+    u"插入当前网页(&I)",
+    u"特殊删除(&D)",
+    nullptr,
+    u"抓取已打开浏览器中的文字(&E)",
+    u"抓取已打开浏览器中的链接(&U)",
+    nullptr,
 };
 
 const Item kConvertItems[] = {
-    {u"繁体转简体(&J)", u"繁体中文字转换为简体中文字"},
-    {u"简体转繁体(&F)", u"简体中文字转换为繁体中文字"},
+    u"繁体转简体(&J)",
+    u"简体转繁体(&F)",
 };
 
 const Item kInsertItems[] = {
-    {u"标题(&T)", u"插入网页标题"},
-    {u"网址(&Z)", u"插入网页网址"},
-    {u"选中部分文本(&B)", u"插入网页中选定的文本"},
-    {u"选中部分源码(&J)", u"插入网页选定部分html标记"},
-    {u"全部文本(&W)", u"插入当前网页上显示的所有文字"},
-    {u"全部源码(&H)", u"插入当前网页源码"},
+    u"标题(&T)",
+    u"网址(&Z)",
+    u"选中部分文本(&B)",
+    u"选中部分源码(&J)",
+    u"全部文本(&W)",
+    u"全部源码(&H)",
 };
 
 const Item kDeleteItems[] = {
-    {u"所有同类字符(&T)...", u"删除文件中所有和当前选定的文字一样的字符"},
-    {u"自某字符开始后的&N个字符...", u"自当前选定的文字开始位置后指定个数的字符"},
-    {u"包含某字符的行(&H)", u"删除包含有某字符的行"},
-    {u"光标前所有内容(&F)", u"删除光标前的所有文字"},
-    {u"光标后所有内容(&E)", u"删除光标后的所有文字"},
-    {u"乱码(&M)", u"清除文中的乱码"},
+    u"所有同类字符(&T)...",
+    u"自某字符开始后的&N个字符...",
+    u"包含某字符的行(&H)",
+    u"光标前所有内容(&F)",
+    u"光标后所有内容(&E)",
+    u"乱码(&M)",
 };
 
 const Item kContextItems[] = {
-    {u"撤销(&U)", u"撤销编辑"},
-    {nullptr, nullptr},
-    {u"剪切(&T)", u"剪切选定文本"},
-    {u"复制(&C)", u"复制选定文本"},
-    {u"粘贴(&P)", u"粘贴文本"},
-    {u"删除(&D)", u"删除文本"},
-    {nullptr, nullptr},
-    {u"查找(&F)", u"在编辑区查找字符串"},
-    {u"查找下一个(&N)", u"继续查找指定的字符串"},
-    {u"查找替换(&R)", u"查找替换指定文本"},
-    {nullptr, nullptr},
-    {u"全选(&A)", u"选择全部文本"},
-    {nullptr, nullptr},
-    {u"网页表格转文本表格(&B)", u"将上面网页上选中的表格转换为文本表格"},
+    u"撤销(&U)",
+    nullptr,
+    u"剪切(&T)",
+    u"复制(&C)",
+    u"粘贴(&P)",
+    u"删除(&D)",
+    nullptr,
+    u"查找(&F)",
+    u"查找下一个(&N)",
+    u"查找替换(&R)",
+    nullptr,
+    u"全选(&A)",
+    nullptr,
+    u"网页表格转文本表格(&B)",
 };
 
 const Item kUrlItems[] = {
-    {u"16进制编码转为国标码(&S)", u"将原来带16进制编码的网址转换为国标码"},
-    {u"UTF-8编码转为国标码(&U)", u"将原来带UTF-8编码的网址转换为国标码"},
+    u"16进制编码转为国标码(&S)",
+    u"UTF-8编码转为国标码(&U)",
 };
 
 const Item kPrintItems[] = {
-    {u"页面设置(&Z)...", u"打印页面设置"},
-    {u"打印预览(&V)...", u"打印预览"},
-    {u"打印(&P)...", u"打印当前网页或文本文件"},
-    {u"打印网页/文本(&X)", u"设置打印对象是网页或文本文件"},
+    u"页面设置(&Z)...",
+    u"打印预览(&V)...",
+    u"打印(&P)...",
+    u"打印网页/文本(&X)",
 };
 
 // The HTML inside <body ...> and </body> of a document; the whole text when it has no body tag.
@@ -163,7 +164,7 @@ QMenu *TextMenu::menuNamed(const QStringList &names, const QString &title)
 
 QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, const QString &array, int first)
 {
-    const auto *rows = static_cast<const Item *>(table);
+    const auto *captions = static_cast<const Item *>(table);
     QList<QAction *> out;
     for (int i = 0; i < count; ++i) {
         const QString name = QStringLiteral("%1_%2").arg(array).arg(first + i);
@@ -181,8 +182,8 @@ QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, cons
                     break;
                 }
             }
-            if (rows[i].caption) {
-                a = new QAction(QString::fromUtf16(rows[i].caption), menu);
+            if (captions[i]) {
+                a = new QAction(QString::fromUtf16(captions[i]), menu);
                 menu->insertAction(before, a);
             } else {
                 a = menu->insertSeparator(before);
@@ -190,8 +191,8 @@ QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, cons
             a->setObjectName(name);
             m_created.insert(a);
         }
-        if (rows[i].help && a->statusTip().isEmpty()) {
-            a->setStatusTip(QString::fromUtf16(rows[i].help));
+        if (a->statusTip().isEmpty()) {
+            a->setStatusTip(menuHelpText(name));
         }
         out.append(a);
     }

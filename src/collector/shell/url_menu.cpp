@@ -1,5 +1,7 @@
 #include "collector/shell/url_menu.h"
 
+#include "collector/shell/menu_help.h"
+
 #include "collector/shell/frmurl.h"
 #include "collector/tasks/url_commands.h"
 
@@ -10,34 +12,32 @@ namespace quillmoss::shell {
 
 namespace {
 
-struct Item {
-    const char16_t *caption; // nullptr: separator
-    const char16_t *help;
-};
+// Captions of items 0..20 in menu order, nullptr a separator; help texts come from the one
+// table of menu_help.
+using Item = const char16_t *;
 
-// Captions and help texts of items 0..20, in menu order.
 const Item kItems[] = {
-    {u"打开(&O)", u"转到当前指定的网址"},
-    {u"修改(&E)...", u"修改当前选定网址"},
-    {nullptr, nullptr},
-    {u"添加(&G)...", u"手工输入添加一个网址"},
-    {u"从编辑区导入(&F)", u"将编辑区中选定的网址块导入到网址列表"},
-    {u"批量添加或从文件导入(&A)...", u"批量添加规则网址或从文件导入网址"},
-    {nullptr, nullptr},
-    {u"导出到编辑区(&T)", u"导出当前网址列表中的网址到编辑区"},
-    {u"导出到文件(&J)...", u"导出当前网址列表中的网址到一指定的文件"},
-    {nullptr, nullptr},
-    {u"全选(&T)", u"置所有网址为选中状态"},
-    {u"反选(&U)", u"置所有网址的选择状态为与原来相反"},
-    {u"全部取消(&F)", u"置所有网址为非选中状态"},
-    {nullptr, nullptr},
-    {u"删除(&K)", u"删除指定的网址"},
-    {u"全部删除(&D)", u"清空当前网址列表"},
-    {nullptr, nullptr},
-    {u"查找(&S)...", u"在网址列表中查找指定的记录"},
-    {u"获取其它浏览器浏览网址(&L)", u"获取系统中IE内核浏览器当前打开的网址到文章目录页输入框中"},
-    {nullptr, nullptr},
-    {u"自动清空以前网址(&C)", u"点击获取列表按钮后先清空网址列表中的网址"},
+    u"打开(&O)",
+    u"修改(&E)...",
+    nullptr,
+    u"添加(&G)...",
+    u"从编辑区导入(&F)",
+    u"批量添加或从文件导入(&A)...",
+    nullptr,
+    u"导出到编辑区(&T)",
+    u"导出到文件(&J)...",
+    nullptr,
+    u"全选(&T)",
+    u"反选(&U)",
+    u"全部取消(&F)",
+    nullptr,
+    u"删除(&K)",
+    u"全部删除(&D)",
+    nullptr,
+    u"查找(&S)...",
+    u"获取其它浏览器浏览网址(&L)",
+    nullptr,
+    u"自动清空以前网址(&C)",
 };
 
 } // namespace
@@ -58,11 +58,11 @@ UrlMenu::UrlMenu(tasks::UrlCommands *commands, QWidget *window, QMenu *menu)
             }
         }
         if (!a) {
-            a = kItems[i].caption ? m_menu->addAction(QString::fromUtf16(kItems[i].caption)) : m_menu->addSeparator();
+            a = kItems[i] ? m_menu->addAction(QString::fromUtf16(kItems[i])) : m_menu->addSeparator();
         }
         a->setObjectName(name);
-        if (kItems[i].help) {
-            a->setStatusTip(QString::fromUtf16(kItems[i].help));
+        if (const QString help = menuHelpText(name); !help.isEmpty()) {
+            a->setStatusTip(help);
         }
         m_actions.append(a);
     }
