@@ -60,13 +60,19 @@ QString quoted(const QString &s)
 const char kCaptureJs[] = R"JS(
 (function (spec, token) {
   var strs = [], seen = new Map();
-  var str = function (v) { return v === undefined || v === null ? '' : String(v); };
+  // A text with a lone surrogate would reach us with U+FFFD in its place; such a text goes
+  // as JSON, which keeps it as it is.
+  var anySur = /[\uD800-\uDFFF]/, lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+  var str = function (v) {
+    var s = v === undefined || v === null ? '' : String(v);
+    return anySur.test(s) && lone.test(s) ? { json: JSON.stringify(s) } : s;
+  };
   var put = function (v) {
-    var s = str(v), k = seen.get(s);
-    if (k === undefined) { k = strs.length; strs.push(s); seen.set(s, k); }
+    var s = v === undefined || v === null ? '' : String(v), k = seen.get(s);
+    if (k === undefined) { k = strs.length; strs.push(str(s)); seen.set(s, k); }
     return k;
   };
-  var out = { valid: true, url: String(location.href), title: String(document.title || ''),
+  var out = { valid: true, url: str(location.href), title: str(document.title || ''),
               hasBody: !!document.body, strings: strs };
   spec.emptyTags.forEach(function (tag) {
     try {
@@ -77,7 +83,7 @@ const char kCaptureJs[] = R"JS(
   });
   if (spec.bodyText) {
     var bt = '';
-    try { bt = document.body ? str(document.body.innerText) : ''; } catch (e) {}
+    try { bt = document.body ? document.body.innerText : ''; } catch (e) {}
     out.bodyText = put(bt);
   }
   if (spec.links) {
@@ -136,17 +142,28 @@ const char kCaptureJs[] = R"JS(
         out.selectionText = str(sel.toString());
         var box = document.createElement('div');
         for (var r = 0; r < sel.rangeCount; ++r) box.appendChild(sel.getRangeAt(r).cloneContents());
-        out.selectionHtml = box.innerHTML;
+        out.selectionHtml = str(box.innerHTML);
       }
     } catch (e) {}
   }
   try {
     var ae = document.activeElement;
-    out.activeElementHref = ae && typeof ae.href === 'string' ? ae.href : '';
+    out.activeElementHref = str(ae && typeof ae.href === 'string' ? ae.href : '');
   } catch (e) {}
   return out;
 })
 )JS";
+
+// A text of the capture's answer: a string, or {json: "..."} for a text that a plain string
+// could not carry unchanged.
+QString textOf(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QVariantMap) {
+        return v.toString();
+    }
+    const QByteArray json = '[' + v.toMap().value(QStringLiteral("json")).toString().toUtf8() + ']';
+    return QJsonDocument::fromJson(json).array().at(0).toString();
+}
 
 // Takes the block markers out of the serialised document; records where each block's inner
 // HTML starts and ends in the clean text.
@@ -420,7 +437,7 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
     const auto raw = [&strings](const QVariant &index) {
         bool ok = false;
         const qsizetype i = index.toLongLong(&ok);
-        return ok && i >= 0 && i < strings.size() ? strings.at(i).toString() : QString();
+        return ok && i >= 0 && i < strings.size() ? textOf(strings.at(i)) : QString();
     };
     const auto text = [&](const QVariant &index) {
         bool ok = false;
@@ -429,14 +446,14 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
             return QString();
         }
         if (!linesDone[i]) {
-            lines[i] = crlf(strings.at(i).toString());
+            lines[i] = crlf(textOf(strings.at(i)));
             linesDone[i] = true;
         }
         return lines.at(i);
     };
     snap.valid = o.value(QStringLiteral("valid")).toBool();
-    snap.url = o.value(QStringLiteral("url")).toString();
-    snap.title = o.value(QStringLiteral("title")).toString();
+    snap.url = textOf(o.value(QStringLiteral("url")));
+    snap.title = textOf(o.value(QStringLiteral("title")));
     snap.hasBody = o.value(QStringLiteral("hasBody")).toBool();
     if (o.contains(QStringLiteral("bodyText"))) {
         snap.bodyText = text(o.value(QStringLiteral("bodyText")));
@@ -457,8 +474,8 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
             }
             table.rows.append(cells);
         }
-        table.innerHTML = t.value(1).toString();
-        table.outerHTML = t.value(2).toString();
+        table.innerHTML = textOf(t.value(1));
+        table.outerHTML = textOf(t.value(2));
         snap.tables.append(table);
     }
     const QVariantList images = o.value(QStringLiteral("images")).toList();
@@ -470,7 +487,7 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
         const qsizetype count = blocks.size() / 2;
         QList<qsizetype> starts(count, -1);
         QList<qsizetype> ends(count, -1);
-        const QString clean = stripMarkers(o.value(QStringLiteral("marked")).toString(), token, starts, ends);
+        const QString clean = stripMarkers(textOf(o.value(QStringLiteral("marked"))), token, starts, ends);
         snap.blocks.reserve(count);
         for (qsizetype i = 0; i < count; ++i) {
             ElementInfo el;
@@ -483,11 +500,11 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
         }
         snap.html = clean;
     } else {
-        snap.html = o.value(QStringLiteral("html")).toString();
+        snap.html = textOf(o.value(QStringLiteral("html")));
     }
-    snap.selectionText = crlf(o.value(QStringLiteral("selectionText")).toString());
-    snap.selectionHtml = o.value(QStringLiteral("selectionHtml")).toString();
-    snap.activeElementHref = o.value(QStringLiteral("activeElementHref")).toString();
+    snap.selectionText = crlf(textOf(o.value(QStringLiteral("selectionText"))));
+    snap.selectionHtml = textOf(o.value(QStringLiteral("selectionHtml")));
+    snap.activeElementHref = textOf(o.value(QStringLiteral("activeElementHref")));
     return snap;
 }
 

@@ -89,7 +89,8 @@ void TestWebEnginePageView::initTestCase()
                   "<html><body><div id=\"o\">x<div id=\"i\"><b>in</b> &amp; <td-like>t</td-like></div>y</div>"
                   "<table><tr><td>c&lt;1</td></tr></table><!-- note --></body></html>");
     m_server.page("/shared.html", "<html><body><pre><a href=\"/x\">a\nb</a></pre><div>same</div><div>same</div>"
-                                  "<table><tr><td>same</td></tr></table></body></html>");
+                                  "<table><tr><td>same</td></tr></table><p id=\"s\"></p><script>"
+                                  "document.getElementById('s').textContent = 'x\\uD800y';</script></body></html>");
     m_server.page("/plain.html", "<html><body>plain <span>words</span></body></html>");
     m_server.page("/popup.html", "<html><body><a id=\"p\" href=\"/plain.html\" target=\"_blank\">open</a></body></html>");
     m_server.page("/closer.html", "<html><body>bye</body></html>");
@@ -221,6 +222,8 @@ void TestWebEnginePageView::sharedTextsKeepTheirOwnForm()
     QCOMPARE(s.tables.size(), 1);
     QCOMPARE(s.tables[0].rows, (QList<QStringList>{{"same"}}));
     QVERIFY(s.bodyText.startsWith("a\r\nb\r\n"));
+    // A lone surrogate comes through as it is, not as U+FFFD.
+    QVERIFY(s.bodyText.contains(QString("x") + QChar(0xD800) + QString("y")));
 }
 
 void TestWebEnginePageView::selectionAndHtml()
