@@ -82,7 +82,7 @@ public:
     // When on, pages get no JavaScript dialogs.
     virtual void setSilent(bool on) = 0;
     virtual bool isSilent() const = 0;
-    // Applies the spec's mutations, reads the page and calls done once (also on failure,
+    // Applies the CaptureSpec mutations, reads the page and calls done once (also on failure,
     // with an invalid snapshot). done may run before capture returns.
     virtual void capture(const CaptureSpec &spec, CaptureDone done) = 0;
     // Runs a statement in the top-level page.
