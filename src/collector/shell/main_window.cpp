@@ -238,7 +238,8 @@ void MainWindow::buildTasks(const Setup &setup)
         browsers = m_ownBrowsers.get();
     }
     m_taskPort = std::make_unique<TaskWindowPort>(
-        this, m_combo1, TaskWindowPort::Hooks{[this](const QString &folder) { setSaveFolder(folder); }, {}});
+        this, m_combo1, TaskWindowPort::Hooks{[this](const QString &folder) { setSaveFolder(folder); },
+                                         [this] { m_outputFile.clear(); }});
     m_urlCommands = new tasks::UrlCommands(tasks::UrlPorts{m_urls, m_ctx.prompter, m_ctx.editor, m_ctx.settings,
                                                            m_ctx.files, m_web, browsers, m_taskPort.get()},
                                            this);
