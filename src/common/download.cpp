@@ -208,14 +208,21 @@ void Download::onReadyRead()
         m_reply->readAll();
         return;
     }
+    pumpReply(m_reply, false);
+}
+
+bool Download::pumpReply(QNetworkReply *reply, bool atEnd)
+{
     if (!m_reader) {
-        const QVariant len = m_reply->header(QNetworkRequest::ContentLengthHeader);
+        const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
         m_reader = std::make_unique<ChunkedReader>(len.isValid() ? len.toLongLong() : -1, m_chunk);
     }
-    ReplySource source(m_reply);
-    if (!m_reader->pump(source, false, [this](QByteArrayView d) { return write(d); })) {
+    ReplySource source(reply);
+    if (!m_reader->pump(source, atEnd, [this](QByteArrayView d) { return write(d); })) {
         fail(m_file ? m_file->errorString() : QStringLiteral("read error"));
+        return false;
     }
+    return true;
 }
 
 void Download::onFinished()
@@ -234,13 +241,7 @@ void Download::onFinished()
         fail(QStringLiteral("HTTP %1").arg(status));
         return;
     }
-    if (!m_reader) {
-        const QVariant len = reply->header(QNetworkRequest::ContentLengthHeader);
-        m_reader = std::make_unique<ChunkedReader>(len.isValid() ? len.toLongLong() : -1, m_chunk);
-    }
-    ReplySource source(reply);
-    if (!m_reader->pump(source, true, [this](QByteArrayView d) { return write(d); })) {
-        fail(m_file ? m_file->errorString() : QStringLiteral("read error"));
+    if (!pumpReply(reply, true)) {
         return;
     }
     if (!m_reader->complete()) {

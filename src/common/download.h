@@ -96,6 +96,9 @@ private:
     void start();
     void onReadyRead();
     void onFinished();
+    // Hands the chunk reader what the reply holds (atEnd: the body is complete); false after
+    // a failed read or write, already reported through fail().
+    bool pumpReply(QNetworkReply *reply, bool atEnd);
     void fail(const QString &error);
     bool write(QByteArrayView data);
 
