@@ -2,6 +2,7 @@
 #include "collector/shell/browser_commands.h"
 #include "common/web/web_engine_page_view.h"
 #include "local_http_server.h"
+#include "web_wait.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -11,21 +12,6 @@ using namespace quillmoss;
 
 namespace {
 
-bool loadAndWait(common::WebEnginePageView &view, const QString &url)
-{
-    QSignalSpy spy(&view, &common::WebView::documentComplete);
-    view.navigate(url);
-    return QTest::qWaitFor(
-        [&] {
-            for (const QList<QVariant> &args : spy) {
-                if (args.at(0).toBool()) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        20000);
-}
 
 QVariant evaluate(common::WebEnginePageView &view, const QString &script)
 {

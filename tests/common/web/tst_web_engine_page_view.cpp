@@ -2,6 +2,7 @@
 #include "common/web/web_engine_page_view.h"
 
 #include "local_http_server.h"
+#include "web_wait.h"
 
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -21,35 +22,7 @@ QByteArray gbk(const QString &s)
     return enc.encode(s);
 }
 
-PageSnapshot captureNow(WebEnginePageView &view, const CaptureSpec &spec)
-{
-    PageSnapshot result;
-    bool done = false;
-    view.capture(spec, [&](const PageSnapshot &s) {
-        result = s;
-        done = true;
-    });
-    if (!QTest::qWaitFor([&] { return done; }, 15000)) {
-        qWarning("capture gave no answer");
-    }
-    return result;
-}
 
-bool loadAndWait(WebEnginePageView &view, const QString &url)
-{
-    QSignalSpy spy(&view, &common::WebView::documentComplete);
-    view.navigate(url);
-    return QTest::qWaitFor(
-        [&] {
-            for (const QList<QVariant> &args : spy) {
-                if (args.at(0).toBool()) {
-                    return true;
-                }
-            }
-            return false;
-        },
-        20000);
-}
 
 } // namespace
 
