@@ -4,6 +4,7 @@
 #include "collector/shell/main_window.h"
 #include "common/ansi_file.h"
 #include "test_doubles.h"
+#include "window_rig.h"
 
 #include <QAction>
 #include <QDir>
@@ -23,14 +24,10 @@ class TestFileWindow : public QObject {
 private slots:
     void paneInTheWindow()
     {
-        QTemporaryDir dir;
-        ScriptedPrompter prompter;
-        MainWindow::Setup setup;
-        setup.prompter = &prompter;
-        setup.saveFolder = dir.path();
-        setup.openStartPage = false;
-        MainWindow w(setup);
-        w.show();
+        WindowRig rig;
+        MainWindow &w = *rig.w;
+        QTemporaryDir &dir = rig.dir;
+        ScriptedPrompter &prompter = rig.prompter;
 
         auto *pane = w.findChild<shell::FilePane *>("FilePane");
         QVERIFY(pane);

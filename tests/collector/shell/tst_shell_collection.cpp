@@ -6,6 +6,7 @@
 #include "local_http_server.h"
 #include "novel_site.h"
 #include "test_doubles.h"
+#include "window_rig.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,28 +29,7 @@ namespace {
 
 const QString kEnd = QStringLiteral("信息采集结束，共采集到信息：%1条    ");
 
-struct Window {
-    QTemporaryDir dir;
-    ScriptedPrompter prompter;
-    std::unique_ptr<MainWindow> w;
-
-    Window()
-    {
-        MainWindow::Setup setup;
-        setup.prompter = &prompter;
-        setup.saveFolder = dir.path();
-        setup.openStartPage = false;
-        w = std::make_unique<MainWindow>(setup);
-        w->show();
-    }
-    template <typename T> T *find(const QString &name) const
-    {
-        T *child = w->findChild<T *>(name);
-        if (!child) {
-            qWarning("no control %s", qPrintable(name));
-        }
-        return child;
-    }
+struct Window : WindowRig {
     QLineEdit *text3(int i) const { return find<QLineEdit>(QString("Text3_%1").arg(i)); }
     void setMarkers(bool removeJunk = true)
     {

@@ -2,6 +2,7 @@
 #include "collector/shell/main_window.h"
 #include "collector/tasks/url_list.h"
 #include "test_doubles.h"
+#include "window_rig.h"
 
 #include <QAction>
 #include <QFile>
@@ -23,21 +24,7 @@ using quillmoss::shell::MainWindow;
 
 namespace {
 
-struct Window {
-    QTemporaryDir dir;
-    ScriptedPrompter prompter;
-    std::unique_ptr<MainWindow> w;
-
-    Window()
-    {
-        MainWindow::Setup setup;
-        setup.prompter = &prompter;
-        setup.saveFolder = dir.path();
-        setup.openStartPage = false;
-        w = std::make_unique<MainWindow>(setup);
-        w->show();
-    }
-    template <typename T = QWidget> T *find(const QString &name) const { return w->findChild<T *>(name); }
+struct Window : WindowRig {
     QAction *item(const QString &name) const { return find<QAction>(name); }
     QList<int> panesShown() const
     {

@@ -7,6 +7,7 @@
 #include "common/open_browsers.h"
 #include "fake_web_view.h"
 #include "test_doubles.h"
+#include "window_rig.h"
 
 #include <QAction>
 #include <QApplication>
@@ -186,13 +187,8 @@ private slots:
     // The main window carries the editor pane and its menus.
     void inTheMainWindow()
     {
-        QTemporaryDir dir;
-        ScriptedPrompter prompter;
-        shell::MainWindow::Setup setup;
-        setup.prompter = &prompter;
-        setup.saveFolder = dir.path();
-        setup.openStartPage = false;
-        shell::MainWindow w(setup);
+        WindowRig rig(nullptr, false);
+        shell::MainWindow &w = *rig.w;
         auto *editor = w.findChild<shell::EditorPane *>("Text1");
         QVERIFY(editor);
         QCOMPARE(&w.editor(), static_cast<engine::EditorBuffer *>(editor));

@@ -6,6 +6,7 @@
 #include "common/ansi_file.h"
 #include "common/open_browsers.h"
 #include "test_doubles.h"
+#include "window_rig.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -33,16 +34,11 @@ class TstUrlTaskWindow : public QObject {
 private Q_SLOTS:
     void wiredIntoTheWindow()
     {
-        QTemporaryDir dir;
-        ScriptedPrompter prompter;
         FakeBrowsers browsers;
-        MainWindow::Setup setup;
-        setup.prompter = &prompter;
-        setup.saveFolder = dir.path();
-        setup.openStartPage = false;
-        setup.browsers = &browsers;
-        MainWindow w(setup);
-        w.show();
+        WindowRig rig(&browsers);
+        MainWindow &w = *rig.w;
+        QTemporaryDir &dir = rig.dir;
+        ScriptedPrompter &prompter = rig.prompter;
 
         // Start-up: the open browser's address is in the address box.
         auto *combo = w.findChild<QComboBox *>("Combo1");

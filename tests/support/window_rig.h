@@ -1,0 +1,38 @@
+#pragma once
+
+// The real main window for GUI tests: saving into a temporary folder, message boxes answered
+// by a scripted prompter, no start page.
+#include "collector/shell/main_window.h"
+#include "test_doubles.h"
+
+#include <QTemporaryDir>
+
+#include <memory>
+
+struct WindowRig {
+    QTemporaryDir dir;
+    ScriptedPrompter prompter;
+    std::unique_ptr<quillmoss::shell::MainWindow> w;
+
+    explicit WindowRig(common::OpenBrowsers *browsers = nullptr, bool show = true)
+    {
+        quillmoss::shell::MainWindow::Setup setup;
+        setup.prompter = &prompter;
+        setup.saveFolder = dir.path();
+        setup.openStartPage = false;
+        setup.browsers = browsers;
+        w = std::make_unique<quillmoss::shell::MainWindow>(setup);
+        if (show) {
+            w->show();
+        }
+    }
+    // A control or action by its objectName; warns when it is missing.
+    template <typename T = QWidget> T *find(const QString &name) const
+    {
+        T *child = w->findChild<T *>(name);
+        if (!child) {
+            qWarning("no control %s", qPrintable(name));
+        }
+        return child;
+    }
+};
