@@ -69,12 +69,13 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     const ModeInfo &info = modeInfo(mode);
     status.setPanel(4, info.caption.left(info.caption.size() - 4));
 
-    const auto selectFirstIfNone = [&] {
+    // Makes entry 0 current when none is, and copies the current entry into the address box.
+    const auto takeCurrentEntry = [&] {
         if (!urls.hasCurrent()) {
             urls.setCurrentIndex(0);
         }
+        settings.setStartAddress(urls.url(urls.currentIndex()));
     };
-    const auto takeCurrent = [&] { settings.setStartAddress(urls.url(urls.currentIndex())); };
 
     switch (mode) {
     case CollectionMode::TocLinks:
@@ -88,8 +89,7 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     case CollectionMode::OnePageArticles:
         m_ctx.files->setPattern(kTextPattern);
         if (!urls.isEmpty()) {
-            selectFirstIfNone();
-            takeCurrent();
+            takeCurrentEntry();
             loadAddressBox();
             status.setPanel(4, info.statusName);
         }
@@ -97,8 +97,7 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     case CollectionMode::MultiPageArticles:
         m_ctx.files->setPattern(kTextPattern);
         if (!urls.isEmpty()) {
-            selectFirstIfNone();
-            takeCurrent();
+            takeCurrentEntry();
         }
         loadAddressBox();
         status.setPanel(4, info.statusName);
@@ -106,8 +105,7 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     case CollectionMode::ProfessionalArticles:
         m_ctx.files->setPattern(kTextPattern);
         if (!urls.isEmpty()) {
-            selectFirstIfNone();
-            takeCurrent();
+            takeCurrentEntry();
             status.setPanel(4, info.statusName);
             if (ModeRunner *runner = m_runners[size_t(mode)].get()) {
                 runner->start(*this);
@@ -130,8 +128,7 @@ void CollectionDriver::StartCollection(CollectionMode mode)
         break;
     case CollectionMode::BatchImages:
         if (!urls.isEmpty()) {
-            selectFirstIfNone();
-            takeCurrent();
+            takeCurrentEntry();
         }
         m_ctx.files->setPattern(QStringLiteral("*.jpg;*.bmp;*.jpeg;*.png;*.gif;*.pic"));
         loadAddressBox();
