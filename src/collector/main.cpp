@@ -1,3 +1,5 @@
+#include "collector/cli/collector_cli.h"
+#include "collector/shell/main_shell.h"
 #include "collector/shell/main_window.h"
 #include "common/ui/message_prompter.h"
 #include "collector/shell/single_instance.h"
@@ -8,6 +10,10 @@
 
 int main(int argc, char *argv[])
 {
+    // With arguments: a command, run in the terminal without a window.
+    if (argc > 1) {
+        return quillmoss::cli::collectorMain(argc, argv, &quillmoss::shell::MainShell::programFolder);
+    }
     // Chromium refuses to start its sandbox as root.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -2,6 +2,7 @@
 #include "common/http_client.h"
 #include "common/open_browsers.h"
 #include "common/web/web_engine_page_view.h"
+#include "extractor/cli/tendril_cli.h"
 #include "extractor/core/file_naming.h"
 #include "extractor/ui/frmmain.h"
 #include "common/ui/message_prompter.h"
@@ -13,6 +14,10 @@
 
 int main(int argc, char *argv[])
 {
+    // With arguments: a command, run in the terminal without a window.
+    if (argc > 1) {
+        return tendril::cli::tendrilMain(argc, argv);
+    }
     // Chromium refuses to start its sandbox as root.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");

@@ -52,3 +52,39 @@ inline void serve(LocalHttpServer &server, const Chapter &c)
 }
 
 } // namespace novel_site
+
+namespace novel_site {
+
+// A serial of count chapters "/serial/c<i>.html" titled "第<i>章" (each line names its chapter,
+// each page links the next), and a table of contents "/serial/index.html" listing the first
+// listed of them. serveToc again with a larger number adds chapters to the contents.
+inline QString serialPath(int i) { return QStringLiteral("/serial/c%1.html").arg(i); }
+inline QString serialTitle(int i) { return QStringLiteral("第%1章").arg(i); }
+
+inline void serveSerialChapter(LocalHttpServer &server, int i, int count)
+{
+    serve(server, {serialPath(i), serialTitle(i),
+                   {QStringLiteral("第%1章的第一行。").arg(i), QStringLiteral("第%1章的第二行，雪落无声。").arg(i)},
+                   i < count ? serialPath(i + 1) : QString()});
+}
+
+inline void serveSerialToc(LocalHttpServer &server, int listed)
+{
+    QString html = QStringLiteral("<html><head><meta charset=\"gb2312\"><title>目录</title></head><body>"
+                                  "<a href=\"/\">首页</a><ul>");
+    for (int i = 1; i <= listed; ++i) {
+        html += QStringLiteral("<li><a href=\"%1\">%2</a></li>").arg(serialPath(i), serialTitle(i));
+    }
+    html += QStringLiteral("</ul></body></html>");
+    server.page(QStringLiteral("/serial/index.html"), gbk(html), "text/html");
+}
+
+inline void serveSerial(LocalHttpServer &server, int count, int listed = -1)
+{
+    for (int i = 1; i <= count; ++i) {
+        serveSerialChapter(server, i, count);
+    }
+    serveSerialToc(server, listed < 0 ? count : listed);
+}
+
+} // namespace novel_site

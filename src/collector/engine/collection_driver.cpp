@@ -39,6 +39,8 @@ void CollectionDriver::setModeRunner(CollectionMode mode, std::unique_ptr<ModeRu
 
 PageHandler *CollectionDriver::pageHandler(CollectionMode mode) const { return m_handlers[size_t(mode)].get(); }
 
+ModeRunner *CollectionDriver::modeRunner(CollectionMode mode) const { return m_runners[size_t(mode)].get(); }
+
 void CollectionDriver::setRunning(bool running)
 {
     m_ctx.job->running = running;

@@ -44,6 +44,7 @@ public:
     void setPageHandler(CollectionMode mode, std::unique_ptr<PageHandler> handler);
     void setModeRunner(CollectionMode mode, std::unique_ptr<ModeRunner> runner);
     PageHandler *pageHandler(CollectionMode mode) const;
+    ModeRunner *modeRunner(CollectionMode mode) const;
 
     void StartCollection(CollectionMode mode);
     void PauseCollection();

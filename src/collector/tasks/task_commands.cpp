@@ -3,6 +3,7 @@
 #include "collector/engine/collection_settings.h"
 #include "collector/engine/ports.h"
 #include "collector/tasks/shell_port.h"
+#include "collector/tasks/task_lock.h"
 #include "collector/tasks/url_commands.h"
 #include "collector/tasks/url_list.h"
 #include "common/prompter.h"
@@ -15,6 +16,26 @@ namespace quillmoss::tasks {
 
 using engine::CollectionSettings;
 using Field = CollectionSettings::Text;
+
+void applyTaskFields(const QStringList &fields, CollectionSettings &settings)
+{
+    // Field number (1-based) to the control it fills.
+    const std::pair<int, Field> map[] = {{2, Field::StartAddress}, {3, Field::LinkFilter}, {5, Field::TextStart},
+                                         {6, Field::TextEnd},      {7, Field::NameStart},  {8, Field::NameEnd},
+                                         {4, Field::NextPageName}};
+    for (const auto &[n, field] : map) {
+        if (n <= fields.size()) {
+            settings.setText(field, fields.at(n - 1));
+        }
+    }
+}
+
+QString taskSaveFolder(const QStringList &fields)
+{
+    QString folder = fields.value(8);
+    folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return folder;
+}
 
 TaskCommands::TaskCommands(const TaskPorts &ports, QObject *parent)
     : QObject(parent), m_p(ports), m_file(ports.programFolder)
@@ -109,6 +130,11 @@ TaskCommands::SaveResult TaskCommands::saveTask()
         return SaveResult::Cancelled;
     }
     const QString name = *answer;
+    // A command-line run writes this task's check marks when it ends.
+    if (TaskLock::heldByOther(m_file, name)) {
+        m_p.prompter->info(TaskLock::heldMessage(name));
+        return SaveResult::Refused;
+    }
     // Same name twice would replace the first task's URL file, so it is refused always.
     if (m_items.contains(name)) {
         m_p.prompter->info(QStringLiteral("你输入的任务已经存在，请重设任务名!     "));
@@ -162,18 +188,8 @@ void TaskCommands::openTask(const QString &name)
         return;
     }
     if (const std::optional<QStringList> fields = m_file.findTask(name); fields && m_p.settings) {
-        // Field number (1-based) to the control it fills; a short line leaves the rest.
-        const std::pair<int, Field> map[] = {{2, Field::StartAddress}, {3, Field::LinkFilter},
-                                             {5, Field::TextStart},    {6, Field::TextEnd},
-                                             {7, Field::NameStart},    {8, Field::NameEnd},
-                                             {4, Field::NextPageName}};
-        for (const auto &[n, field] : map) {
-            if (n <= fields->size()) {
-                m_p.settings->setText(field, fields->at(n - 1));
-            }
-        }
-        QString folder = fields->value(8);
-        folder.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        applyTaskFields(*fields, *m_p.settings);
+        const QString folder = taskSaveFolder(*fields);
         if (!folder.isEmpty() && QFileInfo(folder).isDir() && m_p.shell) {
             m_p.shell->setFileFolder(folder);
         }

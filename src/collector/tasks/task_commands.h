@@ -23,6 +23,12 @@ class ShellPort;
 class UrlCommands;
 class UrlList;
 
+// Fills the marker fields and the address box from a task line's fields (a short line leaves
+// the rest as they are), as opening the task does.
+void applyTaskFields(const QStringList &fields, engine::CollectionSettings &settings);
+// The save folder a task line names, with "/" separators; "" when it names none.
+QString taskSaveFolder(const QStringList &fields);
+
 struct TaskPorts {
     QString programFolder;
     UrlList *urls = nullptr;

@@ -1,0 +1,230 @@
+#include "collector/cli/cli_options.h"
+
+#include <QCommandLineParser>
+
+#include <array>
+
+namespace quillmoss::cli {
+
+using engine::CollectionMode;
+using engine::NamingRule;
+
+namespace {
+
+const std::array<std::pair<const char *, CollectionMode>, 8> kModes{{
+    {"toc", CollectionMode::TocLinks},
+    {"one-page", CollectionMode::OnePageArticles},
+    {"multi-page", CollectionMode::MultiPageArticles},
+    {"professional", CollectionMode::ProfessionalArticles},
+    {"page-by-page", CollectionMode::PageByPageArticles},
+    {"tables", CollectionMode::PageByPageTables},
+    {"images", CollectionMode::BatchImages},
+    {"files", CollectionMode::FileDownload},
+}};
+
+const std::array<std::pair<const char *, NamingRule>, 4> kNamings{{
+    {"title", NamingRule::ByTitle},
+    {"url", NamingRule::ByUrl},
+    {"text", NamingRule::ByBodyText},
+    {"number", NamingRule::BySerial},
+}};
+
+const QString kTasksDirHelp = QStringLiteral("  --tasks-dir DIR   任务文件 sbject.ini 所在的文件夹（默认：程序文件夹）\n");
+
+ParseResult failure(const QString &error) { return {std::nullopt, error}; }
+
+ParseResult help(const QString &text)
+{
+    Command c;
+    c.kind = Command::Kind::Help;
+    c.helpText = text;
+    return {c, {}};
+}
+
+// The options every task command shares, then the command's own.
+void addCommon(QCommandLineParser &p)
+{
+    p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    p.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    p.addOption(QCommandLineOption(QStringLiteral("tasks-dir"), QString(), QStringLiteral("DIR")));
+}
+
+} // namespace
+
+QStringList modeNames()
+{
+    QStringList out;
+    for (const auto &[name, mode] : kModes) {
+        out.append(QLatin1String(name));
+    }
+    return out;
+}
+
+std::optional<CollectionMode> modeFromName(const QString &name)
+{
+    for (const auto &[n, mode] : kModes) {
+        if (name == QLatin1String(n)) {
+            return mode;
+        }
+    }
+    return std::nullopt;
+}
+
+QString modeName(CollectionMode mode)
+{
+    for (const auto &[n, m] : kModes) {
+        if (m == mode) {
+            return QLatin1String(n);
+        }
+    }
+    return {};
+}
+
+QString generalHelp()
+{
+    return QStringLiteral("用法：quillmoss [命令] [选项]\n"
+                          "不带参数时打开程序窗口；带命令时不开窗口，在终端里运行。\n\n"
+                          "命令：\n"
+                          "  tasks    列出保存的任务（名称、网址数、已采集数、起始网址）\n"
+                          "  run      用指定的采集模式运行一个任务\n"
+                          "  update   从任务的目录页抓取新章节并只采集新章节\n\n"
+                          "每个命令都有 --help。\n"
+                          "退出码：0 全部完成，1 有条目失败，2 参数错误或任务不存在，3 任务正被另一次运行使用，"
+                          "130 被 Ctrl-C 或 SIGTERM 中断。\n");
+}
+
+QString tasksHelp()
+{
+    return QStringLiteral("用法：quillmoss tasks [--tasks-dir DIR]\n"
+                          "每个任务一行，以制表符分隔：任务名称、网址数、已采集数、起始网址。\n\n") +
+           kTasksDirHelp;
+}
+
+QString runHelp()
+{
+    return QStringLiteral("用法：quillmoss run 任务名称 --mode 模式 [选项]\n"
+                          "用任务的网址列表和标记，以与窗口相同的采集模式采集，结束后把打勾状态写回任务。\n\n"
+                          "  --mode MODE       toc|one-page|multi-page|professional|page-by-page|tables|images|files\n"
+                          "  --junk            去除网页中隐藏的干扰字符\n"
+                          "  --reflow          采集后段落重排\n"
+                          "  --merge           逐页采集时合并为一个文件\n"
+                          "  --name RULE       文件命名：title|url|text|number（默认 title）\n"
+                          "  --out DIR         保存文件夹（默认：任务保存的文件夹，没有时为当前文件夹）\n"
+                          "  --timeout SEC     这么多秒没有进展就结束并算作失败（默认 120）\n") +
+           kTasksDirHelp +
+           QStringLiteral("\n进度显示在标准错误上。Ctrl-C 或 SIGTERM 在当前条目完成后结束，保存打勾状态，退出码 130。\n");
+}
+
+QString updateHelp()
+{
+    return QStringLiteral("用法：quillmoss update 任务名称 [--mode one-page|multi-page|professional] [--epub] [选项]\n"
+                          "按任务的过滤关键字和下一页链接名称从起始网址重新抓取目录（不清空网址列表），\n"
+                          "然后只采集新出现的、未打勾的章节，并保存任务。\n\n"
+                          "  --mode MODE       one-page|multi-page|professional（默认 one-page）\n"
+                          "  --epub            采集后重新生成 EPUB 电子书（有 EPUB 输出时）\n"
+                          "  --junk, --reflow, --name RULE, --out DIR, --timeout SEC   同 run\n") +
+           kTasksDirHelp +
+           QStringLiteral("\n退出码：0 全部完成，1 有章节失败，2 参数错误或任务不存在，3 任务正被另一次运行使用，"
+                          "130 被中断。\n"
+                          "\n例如每晚 3 点更新一部连载（crontab -e）：\n"
+                          "  0 3 * * * quillmoss update 我的小说 >> $HOME/quillmoss-update.log 2>&1\n");
+}
+
+ParseResult parseCommandLine(const QStringList &args)
+{
+    if (args.size() < 2) {
+        return failure(QStringLiteral("缺少命令"));
+    }
+    const QString name = args.at(1);
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        return help(generalHelp());
+    }
+    QCommandLineParser p;
+    addCommon(p);
+    Command c;
+    if (name == QLatin1String("tasks")) {
+        c.kind = Command::Kind::Tasks;
+    } else if (name == QLatin1String("run") || name == QLatin1String("update")) {
+        c.kind = name == QLatin1String("run") ? Command::Kind::Run : Command::Kind::Update;
+        for (const char *flag : {"junk", "reflow", "merge", "epub"}) {
+            p.addOption(QCommandLineOption(QLatin1String(flag)));
+        }
+        for (const char *valued : {"mode", "name", "out", "timeout"}) {
+            p.addOption(QCommandLineOption(QLatin1String(valued), QString(), QStringLiteral("VALUE")));
+        }
+    } else {
+        return failure(QStringLiteral("未知命令“%1”，可用命令：tasks、run、update（quillmoss --help 查看说明）").arg(name));
+    }
+
+    QStringList rest = args.mid(2);
+    rest.prepend(args.at(0));
+    if (!p.parse(rest)) {
+        return failure(p.errorText());
+    }
+    const QString commandHelp = c.kind == Command::Kind::Tasks ? tasksHelp()
+                                : c.kind == Command::Kind::Run ? runHelp()
+                                                               : updateHelp();
+    if (p.isSet(QStringLiteral("help"))) {
+        return help(commandHelp);
+    }
+    c.tasksDir = p.value(QStringLiteral("tasks-dir"));
+    const QStringList positional = p.positionalArguments();
+    if (c.kind == Command::Kind::Tasks) {
+        if (!positional.isEmpty()) {
+            return failure(QStringLiteral("tasks 不带参数：%1").arg(positional.first()));
+        }
+        return {c, {}};
+    }
+
+    if (positional.size() != 1) {
+        return failure(positional.isEmpty() ? QStringLiteral("%1 需要一个任务名称").arg(name)
+                                            : QStringLiteral("多余的参数：%1").arg(positional.at(1)));
+    }
+    c.task = positional.first();
+    c.junk = p.isSet(QStringLiteral("junk"));
+    c.reflow = p.isSet(QStringLiteral("reflow"));
+    c.merge = p.isSet(QStringLiteral("merge"));
+    c.epub = p.isSet(QStringLiteral("epub"));
+    c.out = p.value(QStringLiteral("out"));
+
+    if (p.isSet(QStringLiteral("mode"))) {
+        const QString m = p.value(QStringLiteral("mode"));
+        const std::optional<CollectionMode> mode = modeFromName(m);
+        const bool allowed = mode && (c.kind == Command::Kind::Run || *mode == CollectionMode::OnePageArticles ||
+                                      *mode == CollectionMode::MultiPageArticles ||
+                                      *mode == CollectionMode::ProfessionalArticles);
+        if (!allowed) {
+            return failure(c.kind == Command::Kind::Run
+                               ? QStringLiteral("未知模式“%1”，可用：%2").arg(m, modeNames().join(u'|'))
+                               : QStringLiteral("update 的模式只能是 one-page|multi-page|professional：%1").arg(m));
+        }
+        c.mode = *mode;
+    } else if (c.kind == Command::Kind::Run) {
+        return failure(QStringLiteral("run 需要 --mode %1").arg(modeNames().join(u'|')));
+    }
+    if (c.kind == Command::Kind::Run && c.epub) {
+        return failure(QStringLiteral("--epub 只用于 update"));
+    }
+
+    if (p.isSet(QStringLiteral("name"))) {
+        const QString n = p.value(QStringLiteral("name"));
+        for (const auto &[key, rule] : kNamings) {
+            if (n == QLatin1String(key)) {
+                c.naming = rule;
+            }
+        }
+        if (!c.naming) {
+            return failure(QStringLiteral("未知命名方式“%1”，可用：title|url|text|number").arg(n));
+        }
+    }
+    if (p.isSet(QStringLiteral("timeout"))) {
+        bool ok = false;
+        c.stallSeconds = p.value(QStringLiteral("timeout")).toInt(&ok);
+        if (!ok || c.stallSeconds <= 0) {
+            return failure(QStringLiteral("--timeout 需要一个正整数（秒）"));
+        }
+    }
+    return {c, {}};
+}
+
+} // namespace quillmoss::cli

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "collector/engine/collection_mode.h"
+#include "collector/engine/collection_settings.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The command line of quillmoss: which command, with which options. Parsing only; the
+// commands themselves are in collector_cli.
+namespace quillmoss::cli {
+
+// Exit codes shared by every command.
+enum ExitCode { ExitDone = 0, ExitSomeFailed = 1, ExitBadArguments = 2, ExitTaskHeld = 3 };
+
+struct Command {
+    enum class Kind { Help, Tasks, Run, Update };
+    Kind kind = Kind::Help;
+    QString helpText;  // Help: what to print
+    QString task;      // Run, Update
+    QString tasksDir;  // where the task file is; "" for the program folder
+    engine::CollectionMode mode = engine::CollectionMode::OnePageArticles;
+    bool junk = false;
+    bool reflow = false;
+    bool merge = false;
+    std::optional<engine::NamingRule> naming;
+    QString out;       // save folder; "" for the task's own
+    bool epub = false;
+    int stallSeconds = 120; // a run that makes no progress this long ends as failed
+};
+
+struct ParseResult {
+    std::optional<Command> command;
+    QString error; // one line, when command is empty
+};
+
+// args as QCoreApplication::arguments() gives them (program name first). None after the
+// program name is not a command line: the window opens instead.
+ParseResult parseCommandLine(const QStringList &args);
+
+// The mode names of --mode, in the order of the collection mode menu.
+QStringList modeNames();
+std::optional<engine::CollectionMode> modeFromName(const QString &name);
+QString modeName(engine::CollectionMode mode);
+
+QString generalHelp();
+QString tasksHelp();
+QString runHelp();
+QString updateHelp();
+
+} // namespace quillmoss::cli

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "collector/cli/cli_options.h"
+#include "collector/engine/collection_driver.h"
+#include "collector/tasks/task_file.h"
+#include "collector/tasks/task_lock.h"
+#include "collector/tasks/url_list.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <memory>
+
+namespace common {
+class HttpClient;
+class WebView;
+namespace cli {
+class TerminalProgress;
+}
+} // namespace common
+
+namespace quillmoss::cli {
+
+// One `run` or `update` of a saved task without a window: the task's fields and URL list in
+// the in-memory models, the same driver and page handlers as the window, the check marks
+// written back to the task as entries finish and at the end.
+class TaskRun final : public QObject {
+    Q_OBJECT
+public:
+    TaskRun(const Command &command, const QString &programFolder, common::cli::TerminalProgress &progress,
+            QObject *parent = nullptr);
+    ~TaskRun() override;
+
+    // Reads the task and takes its lock. Returns ExitDone when the run may start, otherwise
+    // the exit code, with the reason in error().
+    int prepare();
+    QString error() const { return m_error; }
+    // Builds the driver and its handlers over web: the headless browser, or nullptr for a
+    // command whose modes need none.
+    void setUp(common::WebView *web);
+    void start();
+    // Ends after the entry under way (the first stop signal), or at once (the second).
+    void requestStop(bool now);
+
+    const tasks::UrlList &urls() const { return m_urls; }
+
+    // Whether a mode loads pages in the browser.
+    static bool needsBrowser(engine::CollectionMode mode);
+
+Q_SIGNALS:
+    void finished(int exitCode);
+
+private:
+    enum class Phase { Idle, Toc, Collect, Done };
+
+    void startToc();
+    void startCollect();
+    void onJobIdle();
+    void onEntryChecked(int row);
+    void onUnit(const QString &label);
+    void stallCheck();
+    void saveUrls(bool force);
+    void finish(int exitCode);
+    // The index of the first unchecked entry, -1 when all are checked.
+    int firstUnchecked() const;
+
+    Command m_cmd;
+    tasks::TaskFile m_file;
+    tasks::TaskLock m_lock;
+    common::cli::TerminalProgress &m_progress;
+
+    engine::PlainEditorBuffer m_editor;
+    tasks::UrlList m_urls;
+    engine::MemorySettings m_settings;
+    engine::CollectionJob m_job;
+    engine::MemoryStatus m_status;
+    std::unique_ptr<engine::FixedFolder> m_folder;
+    common::WebView *m_web = nullptr;
+    std::unique_ptr<common::Prompter> m_prompter;
+    std::unique_ptr<common::Clock> m_clock;
+    std::unique_ptr<common::RandomSource> m_random;
+    common::HttpClient *m_http = nullptr;
+    std::unique_ptr<engine::CollectionDriver> m_driver;
+
+    Phase m_phase = Phase::Idle;
+    QSet<QString> m_pending; // addresses this phase is to collect
+    int m_failed = 0;
+    int m_tocStartCount = 0;
+    bool m_saveFailed = false;
+    bool m_stopRequested = false;
+    bool m_stalled = false;
+    QString m_error;
+    QTimer m_stallTimer;
+    QElapsedTimer m_sinceUnit;
+    QElapsedTimer m_sinceSave;
+};
+
+} // namespace quillmoss::cli

@@ -1,0 +1,60 @@
+#include "collector/tasks/task_lock.h"
+
+#include "collector/tasks/task_file.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace quillmoss::tasks {
+
+TaskLock::TaskLock(const TaskFile &file, const QString &name) : m_lock(std::make_unique<QLockFile>(pathFor(file, name)))
+{
+    // A live holder is never stale; a dead one's lock is taken over at once.
+    m_lock->setStaleLockTime(0);
+}
+
+TaskLock::~TaskLock() = default;
+
+QString TaskLock::pathFor(const TaskFile &file, const QString &name)
+{
+    QString p = file.urlFilePath(name);
+    p.chop(4); // ".ini"
+    return p + QStringLiteral(".lock");
+}
+
+bool TaskLock::tryLock()
+{
+    QDir().mkpath(QFileInfo(m_lock->fileName()).absolutePath());
+    return m_lock->tryLock(0);
+}
+
+bool TaskLock::isLocked() const { return m_lock->isLocked(); }
+
+qint64 TaskLock::holderPid() const
+{
+    qint64 pid = 0;
+    QString host;
+    QString app;
+    return m_lock->getLockInfo(&pid, &host, &app) ? pid : 0;
+}
+
+bool TaskLock::heldByOther(const TaskFile &file, const QString &name)
+{
+    if (!QFileInfo::exists(pathFor(file, name))) {
+        return false;
+    }
+    TaskLock probe(file, name);
+    if (probe.tryLock()) {
+        return false; // free, or left by a process that is gone
+    }
+    return probe.holderPid() != QCoreApplication::applicationPid();
+}
+
+QString TaskLock::heldMessage(const QString &name)
+{
+    return QStringLiteral("任务“%1”正在被命令行采集使用，请等它结束后再试。").arg(name);
+}
+
+} // namespace quillmoss::tasks

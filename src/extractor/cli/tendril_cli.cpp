@@ -1,0 +1,302 @@
+#include "extractor/cli/tendril_cli.h"
+
+#include "common/cli/headless.h"
+#include "common/cli/stop_signals.h"
+#include "common/cli/terminal_progress.h"
+#include "common/cli/terminal_prompter.h"
+#include "common/clock.h"
+#include "common/http_client.h"
+#include "common/prompter.h"
+#include "common/web/web_engine_page_view.h"
+#include "extractor/core/extraction.h"
+#include "extractor/core/file_naming.h"
+#include "extractor/core/window_port.h"
+#include "extractor/core/workflow.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+
+#include <memory>
+
+namespace tendril::cli {
+
+namespace {
+
+enum ExitCode { ExitDone = 0, ExitFailed = 1, ExitBadArguments = 2 };
+
+// How long a page may take to load and be read before extract gives up.
+constexpr int kExtractTimeoutMs = 60000;
+
+QString generalHelp()
+{
+    return QStringLiteral("用法：tendril [命令] [选项]\n"
+                          "不带参数时打开程序窗口；带命令时不开窗口，在终端里运行。\n\n"
+                          "命令：\n"
+                          "  extract  提取网页或网页文件的标题和正文，输出到标准输出（UTF-8）\n"
+                          "  walk     沿下一页链接逐页提取并保存，如同静默模式\n\n"
+                          "每个命令都有 --help。退出码：0 完成，1 失败，2 参数错误，130 被中断。\n");
+}
+
+QString extractHelp()
+{
+    return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser]\n"
+                          "提取网页的标题和正文，输出到标准输出（UTF-8）。\n\n"
+                          "  --classic      用文本密度评分找正文（程序窗口的算法）\n"
+                          "  --no-browser   不用浏览器，直接解析网页的 HTML\n");
+}
+
+QString walkHelp()
+{
+    return QStringLiteral("用法：tendril walk 网址 --out DIR [--next 下一页] [--max N]\n"
+                          "从网址开始逐页提取正文并保存到 DIR，沿名称为 --next 的链接翻页，直到没有下一页。\n\n"
+                          "  --next NAME    下一页链接的名称（默认：下一页）\n"
+                          "  --out DIR      保存文件夹\n"
+                          "  --max N        最多保存 N 页\n\n"
+                          "进度显示在标准错误上。Ctrl-C 或 SIGTERM 在当前页保存后结束，退出码 130。\n");
+}
+
+int fail(int code, const QString &message)
+{
+    common::cli::printErr(QStringLiteral("tendril: ") + message + QLatin1Char('\n'));
+    return code;
+}
+
+// The options panel of the window, fixed by the command line.
+class TerminalWindow final : public core::WindowPort {
+public:
+    core::Options options() const override { return m_options; }
+    QString text() const override { return m_text; }
+    void setText(const QString &text) override { m_text = text; }
+    void setCaption(const QString &) override {}
+    void setAddress(const QString &) override {}
+    void setStatusText(const QString &) override {}
+    void focusNextName() override {}
+
+    core::Options m_options;
+    QString m_text;
+};
+
+// An address as typed, or an existing file as a file URL; "" when it is neither.
+QString addressOf(const QString &arg)
+{
+    const QFileInfo file(arg);
+    if (file.isFile()) {
+        return QUrl::fromLocalFile(file.absoluteFilePath()).toString();
+    }
+    const QUrl url(arg);
+    if (url.isValid() && !url.scheme().isEmpty() && url.scheme().size() > 1) {
+        return arg;
+    }
+    return {};
+}
+
+// Terminal text: line ends as LF.
+QString unixLines(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (!text.endsWith(QLatin1Char('\n'))) {
+        text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+struct Browser {
+    Browser() : profile(std::make_unique<QWebEngineProfile>()), view(std::make_unique<common::WebEnginePageView>(profile.get())) {}
+    ~Browser() { view.reset(); }
+    std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<common::WebEnginePageView> view;
+};
+
+int extractWithBrowser(const QString &address)
+{
+    Browser browser;
+    common::WebEnginePageView &view = *browser.view;
+    TerminalWindow window;
+    core::PageState state;
+    core::Extraction extraction(&view, &window, &state);
+
+    int code = ExitDone;
+    bool started = false;
+    QObject::connect(view.page(), &QWebEnginePage::loadFinished, &extraction, [&](bool ok) {
+        if (started) {
+            return;
+        }
+        if (!ok) {
+            code = fail(ExitFailed, QStringLiteral("无法打开 %1").arg(address));
+            QCoreApplication::exit(code);
+            return;
+        }
+        started = true;
+        extraction.start();
+    });
+    QObject::connect(&extraction, &core::Extraction::finished, &extraction, [&] {
+        common::cli::printOut(unixLines(window.m_text));
+        QCoreApplication::exit(ExitDone);
+    });
+    QTimer::singleShot(kExtractTimeoutMs, &extraction, [&] {
+        code = fail(ExitFailed, QStringLiteral("%1 秒内没有读完 %2").arg(kExtractTimeoutMs / 1000).arg(address));
+        QCoreApplication::exit(code);
+    });
+    common::cli::StopSignals stops;
+    QObject::connect(&stops, &common::cli::StopSignals::stopRequested, &extraction,
+                     [] { QCoreApplication::exit(common::cli::kInterruptedExitCode); });
+    view.navigate(address);
+    return QCoreApplication::exec();
+}
+
+int extract(int argc, char *argv[], const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    p.addOption(QCommandLineOption(QStringLiteral("classic")));
+    p.addOption(QCommandLineOption(QStringLiteral("no-browser")));
+    if (!p.parse(args)) {
+        return fail(ExitBadArguments, p.errorText());
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        common::cli::printOut(extractHelp());
+        return ExitDone;
+    }
+    if (p.positionalArguments().size() != 1) {
+        return fail(ExitBadArguments, QStringLiteral("extract 需要一个网址或文件"));
+    }
+    const QString address = addressOf(p.positionalArguments().first());
+    if (address.isEmpty()) {
+        return fail(ExitBadArguments, QStringLiteral("找不到文件，也不是网址：%1").arg(p.positionalArguments().first()));
+    }
+    if (p.isSet(QStringLiteral("no-browser"))) {
+        return fail(ExitBadArguments, QStringLiteral("本版本还不能不用浏览器提取（--no-browser）"));
+    }
+    common::cli::prepareHeadless();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("tendril"));
+    return extractWithBrowser(address);
+}
+
+int walk(int argc, char *argv[], const QStringList &args)
+{
+    QCommandLineParser p;
+    p.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
+    p.addOption(QCommandLineOption(QStringLiteral("next"), QString(), QStringLiteral("NAME")));
+    p.addOption(QCommandLineOption(QStringLiteral("out"), QString(), QStringLiteral("DIR")));
+    p.addOption(QCommandLineOption(QStringLiteral("max"), QString(), QStringLiteral("N")));
+    if (!p.parse(args)) {
+        return fail(ExitBadArguments, p.errorText());
+    }
+    if (p.isSet(QStringLiteral("help"))) {
+        common::cli::printOut(walkHelp());
+        return ExitDone;
+    }
+    if (p.positionalArguments().size() != 1) {
+        return fail(ExitBadArguments, QStringLiteral("walk 需要一个起始网址"));
+    }
+    const QString address = addressOf(p.positionalArguments().first());
+    if (address.isEmpty()) {
+        return fail(ExitBadArguments, QStringLiteral("不是网址：%1").arg(p.positionalArguments().first()));
+    }
+    const QString out = p.value(QStringLiteral("out"));
+    if (out.isEmpty()) {
+        return fail(ExitBadArguments, QStringLiteral("walk 需要 --out 保存文件夹"));
+    }
+    int max = -1;
+    if (p.isSet(QStringLiteral("max"))) {
+        bool ok = false;
+        max = p.value(QStringLiteral("max")).toInt(&ok);
+        if (!ok || max <= 0) {
+            return fail(ExitBadArguments, QStringLiteral("--max 需要一个正整数"));
+        }
+    }
+    if (!QDir().mkpath(out)) {
+        return fail(ExitBadArguments, QStringLiteral("无法创建保存文件夹 %1").arg(out));
+    }
+
+    common::cli::prepareHeadless();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("tendril"));
+
+    Browser browser;
+    common::cli::TerminalProgress progress(stderr);
+    TerminalWindow window;
+    window.m_options.silentMode = true;
+    window.m_options.standardEngine = true;
+    if (p.isSet(QStringLiteral("next"))) {
+        window.m_options.nextName = p.value(QStringLiteral("next"));
+    }
+    window.m_options.saveFolder = QDir(out).absolutePath() + QLatin1Char('/');
+    // A walk without a window goes on without asking.
+    common::cli::TerminalPrompter prompter(progress, common::Prompter::Answer::Yes);
+    common::HttpClient http;
+    common::SystemClock clock;
+    common::SystemRandom random;
+    core::Workflow::Services services;
+    services.view = browser.view.get();
+    services.window = &window;
+    services.prompter = &prompter;
+    services.http = &http;
+    services.clock = &clock;
+    services.random = &random;
+    services.programFolder = core::programFolder();
+    core::Workflow flow(services);
+
+    bool stopRequested = false;
+    int saved = 0;
+    const auto end = [&](int code) {
+        progress.finish();
+        progress.message(QStringLiteral("%1：保存了 %2 页").arg(code == ExitDone ? QStringLiteral("结束") : QStringLiteral("已中断")).arg(saved));
+        QCoreApplication::exit(code);
+    };
+    QObject::connect(&flow, &core::Workflow::saved, &flow, [&](const QString &path) {
+        ++saved;
+        progress.step(path);
+        if (stopRequested) {
+            end(common::cli::kInterruptedExitCode);
+        } else if (max > 0 && saved >= max) {
+            end(ExitDone);
+        }
+    });
+    QObject::connect(&flow, &core::Workflow::walkEnded, &flow, [&] { end(ExitDone); });
+    common::cli::StopSignals stops;
+    QObject::connect(&stops, &common::cli::StopSignals::stopRequested, &flow, [&](int count) {
+        if (count > 1) {
+            end(common::cli::kInterruptedExitCode);
+            return;
+        }
+        stopRequested = true;
+        progress.message(QStringLiteral("收到停止信号：当前页保存后结束（再按一次 Ctrl-C 立即结束）"));
+    });
+    progress.setTotal(max);
+    flow.openAddress(address);
+    return QCoreApplication::exec();
+}
+
+} // namespace
+
+int tendrilMain(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i) {
+        args.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const QString command = args.value(1);
+    QStringList rest = args.mid(2);
+    rest.prepend(args.value(0));
+    if (command == QLatin1String("extract")) {
+        return extract(argc, argv, rest);
+    }
+    if (command == QLatin1String("walk")) {
+        return walk(argc, argv, rest);
+    }
+    if (command == QLatin1String("--help") || command == QLatin1String("-h") || command == QLatin1String("help")) {
+        common::cli::printOut(generalHelp());
+        return ExitDone;
+    }
+    return fail(ExitBadArguments, QStringLiteral("未知命令“%1”，可用命令：extract、walk（tendril --help 查看说明）").arg(command));
+}
+
+} // namespace tendril::cli

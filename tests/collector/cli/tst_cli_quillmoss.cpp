@@ -1,0 +1,326 @@
+// quillmoss's command line, run as the real program against a local site: every mode of
+// `run`, `update` picking up new chapters, the exit codes of bad input, and a stop signal in
+// the middle of a run.
+#include "collector/tasks/task_commands.h"
+#include "collector/tasks/task_file.h"
+#include "collector/tasks/task_lock.h"
+#include "local_http_server.h"
+#include "novel_site.h"
+#include "process_run.h"
+#include "test_doubles.h"
+
+#include <QDir>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using quillmoss::tasks::TaskFile;
+using quillmoss::tasks::TaskRecord;
+using quillmoss::tasks::UrlEntry;
+
+namespace {
+
+// A tiny PNG (1 x 1).
+const QByteArray kPng = QByteArray::fromBase64(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==");
+
+} // namespace
+
+class TestCliQuillmoss : public QObject {
+    Q_OBJECT
+
+private:
+    LocalHttpServer m_site;
+    QTemporaryDir m_home; // the task file's folder
+    QTemporaryDir m_out;
+
+    QString url(const QString &path) const { return m_site.url(path); }
+
+    void writeTask(const QString &name, const QString &start, const QString &filter, const QString &next,
+                   const QStringList &urls, const QList<bool> &checks = {})
+    {
+        TaskFile file(m_home.path());
+        TaskRecord r;
+        r.name = name;
+        r.startAddress = start;
+        r.linkFilter = filter;
+        r.nextPageName = next;
+        r.textStartMarker = QStringLiteral("本章开始");
+        r.textEndMarker = QStringLiteral("本章结束");
+        QVERIFY(file.prepend(r.toLine()));
+        QList<UrlEntry> entries;
+        for (int i = 0; i < urls.size(); ++i) {
+            entries.append({urls[i], checks.value(i, false)});
+        }
+        if (!entries.isEmpty()) {
+            QVERIFY(file.writeUrls(name, entries, true));
+        }
+    }
+
+    QList<UrlEntry> taskUrls(const QString &name) const
+    {
+        return TaskFile(m_home.path()).readUrls(name).value_or(QList<UrlEntry>());
+    }
+
+    QStringList saved(const QString &pattern = QStringLiteral("*")) const
+    {
+        return QDir(m_out.path()).entryList({pattern}, QDir::Files, QDir::Name);
+    }
+
+    QString readSaved(const QString &name) const
+    {
+        QFile f(m_out.filePath(name));
+        // Collected text is written in the ANSI code page.
+        QStringDecoder gbk("GB18030");
+        return f.open(QIODevice::ReadOnly) ? QString(gbk.decode(f.readAll())) : QString();
+    }
+
+    QStringList common(const QStringList &args) const
+    {
+        return args + QStringList{QStringLiteral("--tasks-dir"), m_home.path(), QStringLiteral("--out"), m_out.path()};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_site.start());
+        QVERIFY(QFileInfo(programPath(QStringLiteral("quillmoss"))).isExecutable());
+    }
+
+    void init()
+    {
+        // A fresh task folder and save folder for every case.
+        m_home.~QTemporaryDir();
+        new (&m_home) QTemporaryDir;
+        m_out.~QTemporaryDir();
+        new (&m_out) QTemporaryDir;
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("code");
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2;
+        QTest::newRow("run without mode") << QStringList{"run", "书"} << 2;
+        QTest::newRow("unknown mode") << QStringList{"run", "书", "--mode", "all"} << 2;
+        QTest::newRow("update in a list-less mode") << QStringList{"update", "书", "--mode", "tables"} << 2;
+        QTest::newRow("unknown option") << QStringList{"run", "书", "--mode", "one-page", "--fast"} << 2;
+        QTest::newRow("bad naming") << QStringList{"run", "书", "--mode", "one-page", "--name", "date"} << 2;
+        QTest::newRow("two tasks") << QStringList{"update", "书", "另一本"} << 2;
+        QTest::newRow("unknown task") << QStringList{"run", "没有这本", "--mode", "one-page"} << 2;
+        QTest::newRow("unknown task, update") << QStringList{"update", "没有这本"} << 2;
+    }
+    void badInput()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, code);
+        writeTask(QStringLiteral("书"), url("/serial/index.html"), "/serial/c", QString(), {});
+        const ProcessResult r = runProgram(QStringLiteral("quillmoss"), common(args));
+        QVERIFY(r.finished);
+        QCOMPARE(r.exitCode, code);
+        QCOMPARE(r.errLines().size(), 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("quillmoss: ")), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+    }
+
+    void helpAndTasks()
+    {
+        for (const QStringList &args : {QStringList{"--help"}, QStringList{"tasks", "--help"},
+                                        QStringList{"run", "--help"}, QStringList{"update", "--help"}}) {
+            const ProcessResult r = runProgram(QStringLiteral("quillmoss"), args);
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY2(r.out.contains(QStringLiteral("用法：quillmoss")), qPrintable(args.join(u' ')));
+        }
+        writeTask(QStringLiteral("甲"), url("/a.html"), "", "", {"http://x/1", "http://x/2", "http://x/3"},
+                  {true, false, true});
+        writeTask(QStringLiteral("乙"), url("/b.html"), "", "", {});
+        const ProcessResult r =
+            runProgram(QStringLiteral("quillmoss"), {"tasks", "--tasks-dir", m_home.path()});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QStringLiteral("乙\t0\t0\t%1\n甲\t3\t2\t%2\n").arg(url("/b.html"), url("/a.html")));
+    }
+
+    // Every mode through the same handlers as the window, the check marks written back.
+    void runEveryMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QStringList>("urls");
+        QTest::addColumn<QStringList>("extra");
+        QTest::addColumn<QStringList>("files");      // saved, in name order
+        QTest::addColumn<int>("entries");            // in the task's list afterwards
+        QTest::addColumn<int>("checked");
+
+        const QStringList chapters{url(novel_site::serialPath(1)), url(novel_site::serialPath(2)),
+                                   url(novel_site::serialPath(3))};
+        QTest::newRow("toc") << "toc" << url("/serial/index.html") << "" << QStringList() << QStringList()
+                             << QStringList() << 3 << 0;
+        QTest::newRow("one-page") << "one-page" << "" << "" << chapters << QStringList{"--junk"}
+                                  << QStringList{"第1章.txt", "第2章.txt", "第3章.txt"} << 3 << 3;
+        QTest::newRow("multi-page") << "multi-page" << "" << "下一页" << chapters.mid(0, 1) << QStringList{"--junk"}
+                                    << QStringList{"*"} << 1 << 1;
+        QTest::newRow("professional") << "professional" << "" << "" << chapters << QStringList{"--name", "number"}
+                                      << QStringList{"1.txt", "2.txt", "3.txt"} << 3 << 3;
+        QTest::newRow("page-by-page") << "page-by-page" << chapters.first() << "下一页" << QStringList()
+                                      << QStringList{"--junk"} << QStringList{"第1章.txt", "第2章.txt", "第3章.txt"}
+                                      << 3 << 3;
+        QTest::newRow("tables") << "tables" << url("/table.html") << "" << QStringList() << QStringList()
+                                << QStringList{"table1.csv", "table1.txt"} << 0 << 0;
+        QTest::newRow("images") << "images" << "" << "" << QStringList{url("/pics.html")} << QStringList()
+                                << QStringList{"dot.png"} << 1 << 1;
+        QTest::newRow("files") << "files" << "" << "" << QStringList{url("/files/a.bin"), url("/files/b.bin")}
+                               << QStringList() << QStringList{"a.bin", "b.bin"} << 2 << 2;
+    }
+    void runEveryMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, start);
+        QFETCH(QString, next);
+        QFETCH(QStringList, urls);
+        QFETCH(QStringList, extra);
+        QFETCH(QStringList, files);
+        QFETCH(int, entries);
+        QFETCH(int, checked);
+
+        novel_site::serveSerial(m_site, 3);
+        m_site.page("/table.html", novel_site::gbk(QStringLiteral(
+                                       "<html><head><meta charset=\"gb2312\"><title>价目表</title></head><body>"
+                                       "<table><tr><td>品名</td><td>价格</td></tr><tr><td>茶</td><td>12</td></tr>"
+                                       "</table></body></html>")));
+        m_site.page("/pics.html", "<html><head><title>pics</title></head><body><img src=\"/img/dot.png\"></body></html>");
+        m_site.page("/img/dot.png", kPng, "image/png");
+        m_site.page("/files/a.bin", "AAAA", "application/octet-stream");
+        m_site.page("/files/b.bin", "BBBBBB", "application/octet-stream");
+
+        writeTask(QStringLiteral("书"), start, mode == QLatin1String("toc") ? "/serial/c" : "", next, urls);
+        const ProcessResult r =
+            runProgram(QStringLiteral("quillmoss"), common(QStringList{"run", "书", "--mode", mode} + extra));
+        QVERIFY2(r.finished, qPrintable(r.err));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        // "*": one file whatever its name (the naming rule picks the last page's title).
+        if (files == QStringList{"*"}) {
+            QCOMPARE(saved().size(), 1);
+            files = saved();
+        } else {
+            QCOMPARE(saved(), files);
+        }
+
+        const QList<UrlEntry> after = taskUrls(QStringLiteral("书"));
+        QCOMPARE(after.size(), entries);
+        QCOMPARE(int(std::count_if(after.begin(), after.end(), [](const UrlEntry &e) { return e.checked; })), checked);
+
+        if (mode == QLatin1String("toc")) {
+            QCOMPARE(after.first().url, url(novel_site::serialPath(1)));
+        } else if (mode == QLatin1String("multi-page")) {
+            const QString text = readSaved(files.first());
+            QVERIFY(text.contains(QStringLiteral("第1章的第一行")) && text.contains(QStringLiteral("第3章的第二行")));
+        } else if (mode == QLatin1String("one-page")) {
+            const QString text = readSaved(files.at(1));
+            QVERIFY2(text.contains(QStringLiteral("第2章的第一行")), qPrintable(text));
+            QVERIFY(!text.contains(QStringLiteral("乱")));
+        }
+    }
+
+    // A serial grows by three chapters; update collects exactly those three.
+    void updateCollectsOnlyNewChapters()
+    {
+        novel_site::serveSerial(m_site, 6, 3);
+        writeTask(QStringLiteral("连载"), url("/serial/index.html"), "/serial/c", QString(), {});
+        ProcessResult r = runProgram(QStringLiteral("quillmoss"), common({"update", "连载"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(saved().size(), 3);
+
+        novel_site::serveSerialToc(m_site, 6);
+        const int hitsBefore = m_site.hits(novel_site::serialPath(1));
+        r = runProgram(QStringLiteral("quillmoss"), common({"update", "连载"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(saved(), (QStringList{"第1章.txt", "第2章.txt", "第3章.txt", "第4章.txt", "第5章.txt", "第6章.txt"}));
+        QCOMPARE(m_site.hits(novel_site::serialPath(1)), hitsBefore);
+        QCOMPARE(m_site.hits(novel_site::serialPath(4)), 1);
+        const QList<UrlEntry> after = taskUrls(QStringLiteral("连载"));
+        QCOMPARE(after.size(), 6);
+        QVERIFY(std::all_of(after.begin(), after.end(), [](const UrlEntry &e) { return e.checked; }));
+
+        // Nothing new: nothing collected, still a success.
+        r = runProgram(QStringLiteral("quillmoss"), common({"update", "连载"}));
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(saved().size(), 6);
+    }
+
+    // Entries that cannot be collected stay unchecked and make the exit code 1.
+    void failedEntriesExitOne()
+    {
+        novel_site::serveSerial(m_site, 2);
+        writeTask(QStringLiteral("书"), QString(), QString(), QString(),
+                  {url(novel_site::serialPath(1)), url("/missing.html"), url(novel_site::serialPath(2))});
+        const ProcessResult r =
+            runProgram(QStringLiteral("quillmoss"), common({"run", "书", "--mode", "professional"}));
+        QCOMPARE(r.exitCode, 1);
+        const QList<UrlEntry> after = taskUrls(QStringLiteral("书"));
+        QCOMPARE(QList<bool>({after[0].checked, after[1].checked, after[2].checked}), QList<bool>({true, false, true}));
+    }
+
+    // A run holds its task: a second run exits 3, the window refuses to save the task, and a
+    // stop signal ends the run after the entry under way with the task matching the files.
+    void lockAndStopSignal()
+    {
+        const int count = 40;
+        novel_site::serveSerial(m_site, count);
+        QStringList urls;
+        for (int i = 1; i <= count; ++i) {
+            urls.append(url(novel_site::serialPath(i)));
+            LocalHttpServer::Response slow;
+            slow.body = novel_site::gbk(novel_site::chapterHtml({novel_site::serialPath(i), novel_site::serialTitle(i),
+                                                                  {QStringLiteral("第%1章正文。").arg(i)}, QString()}));
+            slow.delayMs = 150;
+            m_site.route(novel_site::serialPath(i), slow);
+        }
+        writeTask(QStringLiteral("长篇"), QString(), QString(), QString(), urls);
+
+        QProcess first;
+        first.start(programPath(QStringLiteral("quillmoss")), common({"run", "长篇", "--mode", "one-page"}));
+        QVERIFY(first.waitForStarted(10000));
+        // Wait for some entries to be saved (one progress line each off a terminal).
+        QByteArray err;
+        while (err.count('\n') < 4) {
+            QSignalSpy more(&first, &QProcess::readyReadStandardError);
+            QVERIFY2(more.wait(60000), err.constData());
+            err += first.readAllStandardError();
+        }
+
+        const ProcessResult second =
+            runProgram(QStringLiteral("quillmoss"), common({"update", "长篇"}));
+        QCOMPARE(second.exitCode, 3);
+        QCOMPARE(second.errLines().size(), 1);
+
+        ScriptedPrompter prompter;
+        prompter.inputs.append(QStringLiteral("长篇"));
+        quillmoss::tasks::TaskCommands window(quillmoss::tasks::TaskPorts{m_home.path(), nullptr, &prompter});
+        QCOMPARE(window.saveTask(), quillmoss::tasks::TaskCommands::SaveResult::Refused);
+        QCOMPARE(prompter.messages.last(), quillmoss::tasks::TaskLock::heldMessage(QStringLiteral("长篇")));
+
+        ::kill(pid_t(first.processId()), SIGINT);
+        const ProcessResult r = collect(first, 60000);
+        QCOMPARE(r.exitCode, 130);
+
+        const QList<UrlEntry> after = taskUrls(QStringLiteral("长篇"));
+        QStringList checkedTitles;
+        for (int i = 0; i < after.size(); ++i) {
+            if (after[i].checked) {
+                checkedTitles.append(novel_site::serialTitle(i + 1) + QStringLiteral(".txt"));
+            }
+        }
+        QStringList files = saved();
+        std::sort(files.begin(), files.end());
+        std::sort(checkedTitles.begin(), checkedTitles.end());
+        QVERIFY(files.size() >= 3 && files.size() < count);
+        QCOMPARE(files, checkedTitles);
+        QVERIFY(!QFileInfo::exists(quillmoss::tasks::TaskLock::pathFor(TaskFile(m_home.path()), QStringLiteral("长篇"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliQuillmoss)
+#include "tst_cli_quillmoss.moc"

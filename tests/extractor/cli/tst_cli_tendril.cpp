@@ -1,0 +1,127 @@
+// tendril's command line, run as the real program: extract from a file and from an address,
+// a walk along next-page links, and the exit codes of bad input.
+#include "local_http_server.h"
+#include "novel_site.h"
+#include "process_run.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A page whose main text sits in one div among navigation and a footer.
+QByteArray articlePage(const QString &title, int paragraphs)
+{
+    QString body;
+    for (int i = 0; i < paragraphs; ++i) {
+        body += QStringLiteral("　　这是正文的第%1段，山中有雪，雪落无声，他慢慢地走回了家，一路上想着许多事情。<br>").arg(i + 1);
+    }
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>%1_小说网</title></head><body>"
+                          "<div class=\"nav\"><a href=\"/\">首页</a> <a href=\"/top\">排行</a></div>"
+                          "<div id=\"content\">%2</div>"
+                          "<div class=\"foot\">版权所有 小说网</div></body></html>")
+        .arg(title, body)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestCliTendril : public QObject {
+    Q_OBJECT
+
+private:
+    LocalHttpServer m_site;
+    QTemporaryDir m_dir;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_site.start());
+        m_site.page("/a.html", articlePage(QStringLiteral("第一章 初雪"), 12));
+    }
+
+    void extract_data()
+    {
+        QTest::addColumn<bool>("file");
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("file") << true << QStringList();
+        QTest::newRow("address") << false << QStringList();
+        QTest::newRow("file, classic") << true << QStringList{"--classic"};
+    }
+    void extract()
+    {
+        QFETCH(bool, file);
+        QFETCH(QStringList, options);
+        QString target = m_site.url("/a.html");
+        if (file) {
+            target = m_dir.filePath(QStringLiteral("页面 1.html"));
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(articlePage(QStringLiteral("第一章 初雪"), 12));
+        }
+        const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{"extract", target} + options);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QStringList lines = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QVERIFY2(lines.value(0).contains(QStringLiteral("第一章 初雪")), qPrintable(r.out));
+        QVERIFY(r.out.contains(QStringLiteral("这是正文的第1段")));
+        QVERIFY(r.out.contains(QStringLiteral("这是正文的第12段")));
+        QVERIFY(!r.out.contains(QStringLiteral("版权所有")));
+        QVERIFY(!r.out.contains(QLatin1Char('\r')));
+    }
+
+    void badInput_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("unknown command") << QStringList{"grab"};
+        QTest::newRow("extract without target") << QStringList{"extract"};
+        QTest::newRow("extract of a missing file") << QStringList{"extract", "/no/such/file.html"};
+        QTest::newRow("extract, unknown option") << QStringList{"extract", "http://127.0.0.1/", "--fast"};
+        QTest::newRow("walk without --out") << QStringList{"walk", "http://127.0.0.1/"};
+        QTest::newRow("walk, bad --max") << QStringList{"walk", "http://127.0.0.1/", "--out", "/tmp", "--max", "0"};
+    }
+    void badInput()
+    {
+        QFETCH(QStringList, args);
+        const ProcessResult r = runProgram(QStringLiteral("tendril"), args);
+        QCOMPARE(r.exitCode, 2);
+        QCOMPARE(r.errLines().size(), 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("tendril: ")), qPrintable(r.err));
+    }
+
+    void help()
+    {
+        for (const QStringList &args : {QStringList{"--help"}, QStringList{"extract", "--help"},
+                                        QStringList{"walk", "--help"}}) {
+            const ProcessResult r = runProgram(QStringLiteral("tendril"), args);
+            QCOMPARE(r.exitCode, 0);
+            QVERIFY(r.out.contains(QStringLiteral("用法：tendril")));
+        }
+    }
+
+    void walk()
+    {
+        for (int i = 1; i <= 3; ++i) {
+            m_site.page(QStringLiteral("/w/%1.html").arg(i),
+                        articlePage(QStringLiteral("第%1章").arg(i), 12)
+                            .replace("</body>", i < 3 ? QStringLiteral("<a href=\"/w/%1.html\">下一章</a></body>")
+                                                            .arg(i + 1)
+                                                            .toUtf8()
+                                                      : QByteArray("</body>")));
+        }
+        QTemporaryDir out;
+        ProcessResult r = runProgram(QStringLiteral("tendril"),
+                                     {"walk", m_site.url("/w/1.html"), "--next", "下一章", "--out", out.path()});
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
+
+        QTemporaryDir two;
+        r = runProgram(QStringLiteral("tendril"),
+                       {"walk", m_site.url("/w/1.html"), "--next", "下一章", "--out", two.path(), "--max", "2"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(QDir(two.path()).entryList(QDir::Files).size(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliTendril)
+#include "tst_cli_tendril.moc"
