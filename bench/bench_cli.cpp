@@ -39,8 +39,9 @@ void benchRun(LocalHttpServer &site)
     QElapsedTimer t;
     t.start();
     const ProcessResult res = runProgram(QStringLiteral("quillmoss"),
-                                         {"run", "bench", "--mode", "one-page", "--tasks-dir", home.path(), "--out",
-                                          out.path()},
+                                         {QStringLiteral("run"), QStringLiteral("bench"), QStringLiteral("--mode"),
+                                          QStringLiteral("one-page"), QStringLiteral("--tasks-dir"), home.path(),
+                                          QStringLiteral("--out"), out.path()},
                                          600000);
     const double s = t.elapsed() / 1000.0;
     const int saved = int(QDir(out.path()).entryList(QDir::Files).size());
@@ -78,7 +79,7 @@ void benchExtract(const QStringList &options)
     for (int i = 0; i < 5; ++i) {
         QElapsedTimer t;
         t.start();
-        const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{"extract", page} + options);
+        const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{QStringLiteral("extract"), page} + options);
         times.append(t.elapsed() / 1000.0);
         code = r.exitCode;
         chars = r.out.size();
