@@ -201,7 +201,7 @@ void TaskRun::startToc()
 {
     m_phase = Phase::Toc;
     m_pending.clear();
-    m_progress.setTotal(-1);
+    m_progress.start(-1);
     m_progress.message(QStringLiteral("读取目录：%1").arg(m_settings.startAddress()));
     m_tocStartCount = m_urls.count();
     m_driver->StartCollection(CollectionMode::TocLinks);
@@ -228,9 +228,9 @@ void TaskRun::startCollect()
                 m_pending.insert(m_urls.url(i));
             }
         }
-        m_progress.setTotal(toEnd ? m_urls.count() - first : int(m_pending.size()));
+        m_progress.start(toEnd ? m_urls.count() - first : int(m_pending.size()));
     } else {
-        m_progress.setTotal(-1);
+        m_progress.start(-1);
     }
     m_progress.message(QStringLiteral("采集模式 %1，保存到 %2").arg(modeName(mode), m_folder->saveFolder()));
 
@@ -296,6 +296,9 @@ void TaskRun::onEntryChecked(int row)
 void TaskRun::onUnit(const QString &label)
 {
     m_progress.step(label);
+    if (m_phase == Phase::Collect) {
+        ++m_collected;
+    }
     m_sinceUnit.restart();
     saveUrls(false);
     if (m_stopRequested) {
@@ -384,7 +387,7 @@ void TaskRun::finish(int exitCode)
     }
     QString summary = exitCode == common::cli::kInterruptedExitCode ? QStringLiteral("已中断：")
                                                                     : QStringLiteral("结束：");
-    summary += QStringLiteral("本次完成 %1 个").arg(m_progress.done());
+    summary += QStringLiteral("本次采集 %1 个").arg(m_collected);
     if (collected && m_failed > 0) {
         summary += QStringLiteral("，失败 %1 个（未打勾，可再次采集）").arg(m_failed);
     }

@@ -88,6 +88,7 @@ private:
     QSet<QString> m_pending; // addresses this phase is to collect
     int m_failed = 0;
     int m_tocStartCount = 0;
+    int m_collected = 0; // entries (or pages) done in the collecting stage
     bool m_saveFailed = false;
     bool m_stopRequested = false;
     bool m_stalled = false;

@@ -33,6 +33,14 @@ QString TerminalProgress::figures(int done, int total, qint64 elapsedMs)
     return out;
 }
 
+void TerminalProgress::start(int total)
+{
+    finish();
+    m_total = total;
+    m_done = 0;
+    m_clock.restart();
+}
+
 void TerminalProgress::step(const QString &label)
 {
     ++m_done;

@@ -16,8 +16,9 @@ public:
     TerminalProgress(std::FILE *out, bool interactive);
 
     bool isInteractive() const { return m_interactive; }
-    // -1: not known (a walk that follows next-page links).
-    void setTotal(int total) { m_total = total; }
+    // Starts counting anew for a stage of total entries; -1: not known (a walk that follows
+    // next-page links).
+    void start(int total);
     int done() const { return m_done; }
 
     // One more entry done; label says which (an address, a file).

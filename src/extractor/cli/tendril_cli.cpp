@@ -270,7 +270,7 @@ int walk(int argc, char *argv[], const QStringList &args)
         stopRequested = true;
         progress.message(QStringLiteral("收到停止信号：当前页保存后结束（再按一次 Ctrl-C 立即结束）"));
     });
-    progress.setTotal(max);
+    progress.start(max);
     flow.openAddress(address);
     return QCoreApplication::exec();
 }
