@@ -1,7 +1,8 @@
 #include "collector/cli/collector_cli.h"
-#include "collector/shell/main_shell.h"
 #include "collector/shell/main_window.h"
+#include "common/app_folders.h"
 #include "common/ui/message_prompter.h"
+#include "common/ui/program_identity.h"
 #include "collector/shell/single_instance.h"
 
 #include <QApplication>
@@ -12,7 +13,7 @@ int main(int argc, char *argv[])
 {
     // With arguments: a command, run in the terminal without a window.
     if (argc > 1) {
-        return quillmoss::cli::collectorMain(argc, argv, &quillmoss::shell::MainShell::programFolder);
+        return quillmoss::cli::collectorMain(argc, argv, &common::folders::programFolder);
     }
     // Chromium refuses to start its sandbox as root.
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
@@ -20,7 +21,7 @@ int main(int argc, char *argv[])
     }
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quillmoss"));
+    common::ui::identifyProgram(QStringLiteral("quillmoss"));
 
     // One instance per user.
     quillmoss::shell::SingleInstance instance;

@@ -1,11 +1,12 @@
+#include "common/app_folders.h"
 #include "common/clock.h"
 #include "common/http_client.h"
 #include "common/open_browsers.h"
 #include "common/web/web_engine_page_view.h"
 #include "extractor/cli/tendril_cli.h"
-#include "extractor/core/file_naming.h"
 #include "extractor/ui/frmmain.h"
 #include "common/ui/message_prompter.h"
+#include "common/ui/program_identity.h"
 
 #include <QApplication>
 #include <QWebEngineView>
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("tendril"));
+    common::ui::identifyProgram(QStringLiteral("tendril"));
 
     common::WebEnginePageView view;
     auto *browser = new QWebEngineView;
@@ -42,7 +43,10 @@ int main(int argc, char *argv[])
     parts.clock = &clock;
     parts.random = &random;
     parts.openBrowsers = &openBrowsers;
-    parts.programFolder = tendril::core::programFolder();
+    parts.programFolder = common::folders::programFolder();
+    parts.saveFolder = common::folders::defaultSaveFolder();
+    // The favorites kept where earlier versions kept them come along once.
+    common::folders::carryOverNamedFiles({QStringLiteral("favorites.ini")});
     tendril::ui::Frmmain window(parts);
     prompter.setParentWidget(&window);
     window.show();

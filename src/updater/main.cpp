@@ -1,9 +1,11 @@
+#include "common/app_folders.h"
 #include "common/http_client.h"
 #include "updater/core/installer_launcher.h"
 #include "updater/core/internet_transfer.h"
 #include "updater/core/server_settings.h"
 #include "updater/core/updater.h"
 #include "common/ui/message_prompter.h"
+#include "common/ui/program_identity.h"
 #include "updater/ui/update_window.h"
 
 #include <QApplication>
@@ -11,10 +13,13 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("olvane"));
+    common::ui::identifyProgram(QStringLiteral("olvane"));
 
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString folder = olvane::resolveUpdaterFolder(programDir);
+    // olvane.ini may ship beside the program; the version files are data, kept in the
+    // program folder, and the one of an earlier version comes along once.
+    const QString programDir = common::folders::executableFolder();
+    const QString folder = common::folders::programFolder();
+    common::folders::carryOverNamedFiles({QString::fromUtf16(olvane::Updater::kOldVersionFile)});
     const olvane::ServerSettings settings =
         olvane::ServerSettings::load(olvane::ServerSettings::locate(programDir, folder));
     if (settings.fileUrl(QString::fromUtf16(olvane::Updater::kNewVersionFile)).isEmpty()) {

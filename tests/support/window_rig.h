@@ -5,6 +5,7 @@
 #include "collector/shell/main_window.h"
 #include "test_doubles.h"
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -16,6 +17,8 @@ struct WindowRig {
 
     explicit WindowRig(common::OpenBrowsers *browsers = nullptr, bool show = true)
     {
+        // Tasks go to the per-user folder: the test one, never the user's.
+        QStandardPaths::setTestModeEnabled(true);
         quillmoss::shell::MainWindow::Setup setup;
         setup.prompter = &prompter;
         setup.saveFolder = dir.path();

@@ -244,9 +244,6 @@ void TestOlvaneUpdater::settingsFile()
 
     writeBytes(path("d.ini"), "base=ftp://quillmoss.example\nallowHttp=1\n");
     QVERIFY(ServerSettings::load(path("d.ini")).fileUrl("qmsnew.txt").isEmpty());
-
-    // A writable program folder is the updater's folder.
-    QCOMPARE(resolveUpdaterFolder(m_dir->path()), m_dir->path() + "/");
 }
 
 void TestOlvaneUpdater::fullUpgrade()

@@ -13,21 +13,19 @@
 #include "collector/shell/tray.h"
 #include "collector/shell/twips.h"
 #include "collector/shell/version.h"
+#include "common/app_folders.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenu>
 #include <QNetworkInformation>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -53,7 +51,7 @@ QString menuset(int i) { return MainMenus::itemName(QStringLiteral("menuset"), i
 MainShell::MainShell(const ShellParts &parts) : QObject(parts.window), m_p(parts), m_window(parts.window)
 {
     Q_ASSERT(m_window);
-    m_programFolder = programFolder();
+    m_programFolder = common::folders::programFolder();
 
     // The status bar: the window's own when it has one, else one made here.
     if (!m_p.ctx.status) {
@@ -76,7 +74,8 @@ MainShell::MainShell(const ShellParts &parts) : QObject(parts.window), m_p(parts
     m_menuHelp->bind(m_window);
     m_tray = new Tray(this);
     m_browser = new BrowserCommands(m_p.ctx.web, m_p.ctx.prompter, this);
-    m_help = new HelpCommands(m_programFolder, m_p.ctx.web, m_p.ctx.prompter, this);
+    // The updater and the help file are program files: beside the executable.
+    m_help = new HelpCommands(common::folders::executableFolder(), m_p.ctx.web, m_p.ctx.prompter, this);
     m_popupCloser = new PopupCloser(this);
 
     wireOptions();
@@ -106,29 +105,6 @@ MainShell::~MainShell()
     if (m_basket) {
         m_basket->onClosed = nullptr;
     }
-}
-
-QString MainShell::programFolderFor(const QString &executableFolder, const QString &dataFolder)
-{
-    auto withSlash = [](QString f) {
-        f = QDir::fromNativeSeparators(f);
-        if (!f.endsWith(QLatin1Char('/'))) {
-            f += QLatin1Char('/');
-        }
-        return f;
-    };
-    const QFileInfo exe(executableFolder);
-    if (!executableFolder.isEmpty() && exe.isDir() && exe.isWritable()) {
-        return withSlash(exe.absoluteFilePath());
-    }
-    QDir().mkpath(dataFolder);
-    return withSlash(dataFolder);
-}
-
-QString MainShell::programFolder()
-{
-    return programFolderFor(QCoreApplication::applicationDirPath(),
-                            QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 }
 
 void MainShell::setProgramFolder(const QString &folder)

@@ -79,10 +79,7 @@ public:
     engine::ClipboardMonitor *clipboardMonitor() const { return m_clipboard.get(); }
     MenuHelp *menuHelp() const { return m_menuHelp; }
 
-    // The program's own folder, ending in "/": the executable's folder when it is writable,
-    // else the per-user data folder.
-    static QString programFolder();
-    static QString programFolderFor(const QString &executableFolder, const QString &dataFolder);
+    // The program folder of the data, ending in "/" (common::folders::programFolder).
     QString folder() const { return m_programFolder; }
     void setProgramFolder(const QString &folder);
 

@@ -21,8 +21,10 @@
 #include "collector/shell/twips.h"
 #include "collector/shell/url_list_view.h"
 #include "collector/shell/url_menu.h"
+#include "collector/tasks/first_start.h"
 #include "collector/tasks/task_commands.h"
 #include "collector/tasks/url_commands.h"
+#include "common/app_folders.h"
 #include "common/open_browsers.h"
 #include "collector/shell/version.h"
 #include "collector/shell/window_settings.h"
@@ -153,7 +155,7 @@ QMenu *MainWindow::topMenu(const QString &name) const
 
 QString MainWindow::programFolder()
 {
-    return MainShell::programFolder();
+    return common::folders::programFolder();
 }
 
 QString MainWindow::saveFolder() const
@@ -172,7 +174,10 @@ void MainWindow::buildModels(const Setup &setup)
 {
     m_urls = new tasks::UrlList(this);
     m_web = new common::WebEnginePageView(this);
-    m_startFolder = setup.saveFolder.isEmpty() ? programFolder() : setup.saveFolder;
+    m_startFolder = setup.saveFolder.isEmpty() ? common::folders::defaultSaveFolder() : setup.saveFolder;
+    // Before the task menu is read: tasks kept where earlier versions kept them come along.
+    m_carriedOver = tasks::carryOverEarlierFiles(
+        {common::folders::earlierProgramFolder(), programFolder(), setup.saveFolder.isEmpty() ? m_startFolder : QString()});
     if (!setup.prompter) {
         m_ownPrompter = std::make_unique<common::MessagePrompter>(this);
     }
@@ -992,6 +997,7 @@ void MainWindow::startUp(const Setup &setup)
     }
     // Menu help texts for every item made by now, the editor menu's key name, option 8.
     m_shell->finishStartUp(setup.openStartPage);
+    m_status->setNotice(3, m_carriedOver);
 }
 
 } // namespace quillmoss::shell

@@ -69,7 +69,7 @@ public:
     // Top-level menus by their names: mnfile, menuurl, mnieview, menutxt, menuset, menuhelp.
     QMenu *topMenu(const QString &name) const;
 
-    // The program's own folder (writable) or the per-user data folder; ends in "/".
+    // Where tasks are kept: a portable copy's own folder or the per-user data folder; ends in "/".
     static QString programFolder();
     QString saveFolder() const;
     void setSaveFolder(const QString &folder);
@@ -130,6 +130,7 @@ private:
     std::unique_ptr<WindowSettings> m_settings;
     FilePane *m_files = nullptr; // its folder is the save folder
     QString m_startFolder;
+    QString m_carriedOver; // what the first start copied from the earlier folder, for panel 3
     common::SystemClock m_clock;
     common::SystemRandom m_random;
     std::unique_ptr<common::Prompter> m_ownPrompter;

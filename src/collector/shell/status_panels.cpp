@@ -57,8 +57,18 @@ StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent)
 
 void StatusPanels::setPanel(int panel, const QString &text)
 {
+    if (panel < 1 || panel > 5 || (text.isEmpty() && m_notice[size_t(panel)])) {
+        return;
+    }
+    m_notice[size_t(panel)] = false;
+    m_panels[size_t(panel)]->setText(text);
+}
+
+void StatusPanels::setNotice(int panel, const QString &text)
+{
+    setPanel(panel, text);
     if (panel >= 1 && panel <= 5) {
-        m_panels[size_t(panel)]->setText(text);
+        m_notice[size_t(panel)] = !text.isEmpty();
     }
 }
 

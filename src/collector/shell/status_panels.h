@@ -19,6 +19,9 @@ public:
     explicit StatusPanels(QWidget *parent = nullptr);
 
     void setPanel(int panel, const QString &text) override;
+    // A notice that an empty text does not wipe (the browser clears its status text at every
+    // load); the next text that says something replaces it.
+    void setNotice(int panel, const QString &text);
     QString panel(int panel) const override;
     void setProgressVisible(bool visible) override;
     void setProgressMaximum(int maximum) override;
@@ -35,6 +38,7 @@ private:
     void showTime();
 
     std::array<QLabel *, 6> m_panels{}; // 1..5
+    std::array<bool, 6> m_notice{};
     QProgressBar *m_progress = nullptr;
 };
 

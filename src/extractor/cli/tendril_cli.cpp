@@ -1,5 +1,6 @@
 #include "extractor/cli/tendril_cli.h"
 
+#include "common/app_folders.h"
 #include "common/cli/headless.h"
 #include "common/cli/stop_signals.h"
 #include "common/cli/terminal_progress.h"
@@ -241,7 +242,7 @@ int walk(int argc, char *argv[], const QStringList &args)
     services.http = &http;
     services.clock = &clock;
     services.random = &random;
-    services.programFolder = core::programFolder();
+    services.programFolder = common::folders::programFolder();
     core::Workflow flow(services);
 
     bool stopRequested = false;

@@ -3,9 +3,7 @@
 #include "common/ansi_file.h"
 #include "common/clock.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFileInfo>
 
 #include <cmath>
@@ -47,17 +45,6 @@ std::optional<QString> ensureSaveFolder(const QString &folder)
         f += QChar(u'/');
     }
     return f;
-}
-
-QString programFolder()
-{
-    const QString exe = QCoreApplication::applicationDirPath();
-    if (QFileInfo(exe).isWritable()) {
-        return exe;
-    }
-    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(data);
-    return data;
 }
 
 QStringList readFavorites(const QString &folder)

@@ -21,9 +21,6 @@ QString fitFileName(const QString &name, const QString &suffix);
 // The folder, created (one level) when missing, with "/" at its end; nullopt when it cannot be.
 std::optional<QString> ensureSaveFolder(const QString &folder);
 
-// The program's folder: the executable's when it is writable, else the per-user data folder.
-QString programFolder();
-
 // The lines of "favorites.ini" in folder, blank lines left out; empty when there is no file.
 QStringList readFavorites(const QString &folder);
 

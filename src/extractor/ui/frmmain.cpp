@@ -219,12 +219,12 @@ void Frmmain::buildOptionsPanel()
 void Frmmain::start()
 {
     m_parts.view->navigate(QStringLiteral("about:blank"));
-    QString folder = m_parts.programFolder;
+    QString folder = m_parts.saveFolder.isEmpty() ? m_parts.programFolder : m_parts.saveFolder;
     if (!folder.endsWith(QChar(u'/'))) {
         folder += QChar(u'/');
     }
     m_dir->setText(folder);
-    m_combo->addItems(core::readFavorites(m_dir->text()));
+    m_combo->addItems(core::readFavorites(m_parts.programFolder));
     if (!m_parts.openBrowsers) {
         return;
     }

@@ -37,7 +37,8 @@ public:
         common::Clock *clock = nullptr;
         common::RandomSource *random = nullptr;
         common::OpenBrowsers *openBrowsers = nullptr; // may be null
-        QString programFolder;
+        QString programFolder;  // "favorites.ini" and the fast engine's page copy
+        QString saveFolder;     // the first save folder; "": the program folder
     };
 
     explicit Frmmain(const Parts &parts, QWidget *parent = nullptr);

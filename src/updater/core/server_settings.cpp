@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 
 namespace olvane {
 
@@ -51,21 +50,6 @@ QUrl ServerSettings::fileUrl(const QString &fileName) const
     }
     url.setPath(path + QStringLiteral("/soft/") + fileName);
     return url;
-}
-
-QString resolveUpdaterFolder(const QString &programDir)
-{
-    QString folder = programDir;
-    const QFileInfo info(programDir);
-    if (programDir.isEmpty() || !info.isDir() || !info.isWritable()) {
-        folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        QDir().mkpath(folder);
-    }
-    folder = QDir::cleanPath(folder);
-    if (!folder.endsWith(u'/')) {
-        folder += u'/';
-    }
-    return folder;
 }
 
 } // namespace olvane

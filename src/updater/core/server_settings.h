@@ -30,8 +30,4 @@ struct ServerSettings {
     QUrl fileUrl(const QString &fileName) const;
 };
 
-// The folder the updater keeps its files in, with a trailing "/": the program's folder when
-// it is writable (portable use), else the per-user data folder, created when needed.
-QString resolveUpdaterFolder(const QString &programDir);
-
 } // namespace olvane

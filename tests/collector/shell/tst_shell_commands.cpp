@@ -128,17 +128,6 @@ private Q_SLOTS:
         QVERIFY(forward.isEnabled());
     }
 
-    void programFolderIsWritableAndEndsInASlash()
-    {
-        QTemporaryDir exe, data;
-        QCOMPARE(shell::MainShell::programFolderFor(exe.path(), data.path()), exe.path() + "/");
-        const QString missingData = data.path() + "/sub/quillmoss";
-        QCOMPARE(shell::MainShell::programFolderFor("/proc/1", missingData), missingData + "/");
-        QVERIFY(QFileInfo(missingData).isDir());
-        QCOMPARE(shell::MainShell::programFolderFor(QString(), data.path() + "/"), data.path() + "/");
-    }
-
-
     void menusMadeByTheirOwnersAreCompletedInOrder()
     {
         QMainWindow window;
