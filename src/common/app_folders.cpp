@@ -113,7 +113,9 @@ bool isProgramOrDataFile(const QFileInfo &file)
                                       QStringLiteral("qmsold.txt"), QStringLiteral("qmsnew.txt"),
                                       QStringLiteral("qmsup.txt")};
     const QString name = file.fileName();
-    return file.isExecutable() || file.suffix().compare(u"ini", Qt::CaseInsensitive) == 0 ||
+    const QString suffix = file.suffix();
+    return file.isExecutable() || suffix.compare(u"ini", Qt::CaseInsensitive) == 0 ||
+           suffix.compare(u"lock", Qt::CaseInsensitive) == 0 ||
            names.contains(name, Qt::CaseInsensitive) || name.startsWith(u"qmssetup", Qt::CaseInsensitive);
 }
 

@@ -66,7 +66,7 @@ struct CopyReport {
 };
 
 // The programs' own files and data, which are never collected texts: executables, "*.ini",
-// help.chm, tendril's page copy and the updater's files.
+// a run's "*.lock", help.chm, tendril's page copy and the updater's files.
 bool isProgramOrDataFile(const QFileInfo &file);
 
 // Copies the plain files of oldFolder (no subfolders) that the rules want into their

@@ -149,7 +149,7 @@ void TestAppFolders::nothingToCarryWhenTheFolderStays()
 void TestAppFolders::programFilesAreNotCollectedTexts()
 {
     QTemporaryDir root;
-    const QStringList ours = {"sbject.ini", "任务一.ini", "favorites.ini", "olvane.ini", "help.chm",
+    const QStringList ours = {"sbject.ini", "任务一.ini", "任务一.lock", "favorites.ini", "olvane.ini", "help.chm",
                               "temp.htm", "qmsold.txt", "qmsnew.txt", "qmsup.txt", "qmssetup.run"};
     const QStringList collected = {"第一章.txt", "目录.htm", "1.jpg", "book.zip"};
     for (const QString &name : ours + collected) {
