@@ -16,44 +16,46 @@ namespace {
 struct ButtonDesign {
     const char *key; // nullptr: separator
     const char16_t *tooltip;
-    QStyle::StandardPixmap icon = QStyle::SP_CustomBase; // SP_CustomBase: drawn glyph
+    const char *themeIcon = nullptr; // freedesktop name in the desktop's icon theme
+    // Where the theme has no picture: the style's (SP_CustomBase: the drawn glyph).
+    QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
     const char16_t *glyph = nullptr;
 };
 
 const ButtonDesign kButtons[Toolbar::kPositions] = {
-    {"ttprew", u"后退", QStyle::SP_ArrowBack},
-    {"ttnext", u"前进", QStyle::SP_ArrowForward},
-    {"ttstop", u"停止", QStyle::SP_BrowserStop},
-    {"ttref", u"刷新", QStyle::SP_BrowserReload},
-    {"tthome", u"主页", QStyle::SP_DirHomeIcon},
-    {"ttsearch", u"查找", QStyle::SP_FileDialogContentsView},
+    {"ttprew", u"后退", "go-previous", QStyle::SP_ArrowBack},
+    {"ttnext", u"前进", "go-next", QStyle::SP_ArrowForward},
+    {"ttstop", u"停止", "process-stop", QStyle::SP_BrowserStop},
+    {"ttref", u"刷新", "view-refresh", QStyle::SP_BrowserReload},
+    {"tthome", u"主页", "go-home", QStyle::SP_DirHomeIcon},
+    {"ttsearch", u"查找", "edit-find", QStyle::SP_FileDialogContentsView},
     {nullptr, nullptr},
-    {"ttopen", u"打开当前采集网址", QStyle::SP_CustomBase, u"开"},
-    {"ttone", u"添加单个采集网址", QStyle::SP_CustomBase, u"添"},
-    {"ttdelurl", u"删除当前采集网址", QStyle::SP_CustomBase, u"删"},
-    {"ttbat", u"批量添加采集网址", QStyle::SP_CustomBase, u"批"},
-    {"ttsaveweb", u"导出网址列表到一文件", QStyle::SP_CustomBase, u"导"},
+    {"ttopen", u"打开当前采集网址", "go-jump", QStyle::SP_CustomBase, u"开"},
+    {"ttone", u"添加单个采集网址", "list-add", QStyle::SP_CustomBase, u"添"},
+    {"ttdelurl", u"删除当前采集网址", "list-remove", QStyle::SP_CustomBase, u"删"},
+    {"ttbat", u"批量添加采集网址", nullptr, QStyle::SP_CustomBase, u"批"},
+    {"ttsaveweb", u"导出网址列表到一文件", "document-export", QStyle::SP_CustomBase, u"导"},
     {nullptr, nullptr},
-    {"ttbatsave", u"执行指定的采集任务", QStyle::SP_MediaPlay},
-    {"ttpause", u"暂停文章批量采集", QStyle::SP_MediaPause},
+    {"ttbatsave", u"执行指定的采集任务", "media-playback-start", QStyle::SP_MediaPlay},
+    {"ttpause", u"暂停文章批量采集", "media-playback-pause", QStyle::SP_MediaPause},
     {nullptr, nullptr},
-    {"ttopenfile", u"打开文本文件", QStyle::SP_DialogOpenButton},
-    {"ttsave", u"保存当前编辑文件", QStyle::SP_DialogSaveButton},
-    {"ttprintfile", u"打印当前文件", QStyle::SP_CustomBase, u"印"},
+    {"ttopenfile", u"打开文本文件", "document-open", QStyle::SP_DialogOpenButton},
+    {"ttsave", u"保存当前编辑文件", "document-save", QStyle::SP_DialogSaveButton},
+    {"ttprintfile", u"打印当前文件", "document-print", QStyle::SP_CustomBase, u"印"},
     {nullptr, nullptr},
-    {"ttduan", u"一键段落重排", QStyle::SP_CustomBase, u"排"},
-    {"ttreplace", u"查找替换", QStyle::SP_CustomBase, u"替"},
+    {"ttduan", u"一键段落重排", "format-justify-fill", QStyle::SP_CustomBase, u"排"},
+    {"ttreplace", u"查找替换", "edit-find-replace", QStyle::SP_CustomBase, u"替"},
     {nullptr, nullptr},
-    {"ttcut", u"剪切", QStyle::SP_CustomBase, u"剪"},
-    {"ttcopy", u"复制", QStyle::SP_CustomBase, u"复"},
-    {"ttpaste", u"粘贴", QStyle::SP_CustomBase, u"贴"},
-    {"ttdel", u"删除", QStyle::SP_TrashIcon},
-    {"ttundo", u"撤销", QStyle::SP_ArrowLeft},
+    {"ttcut", u"剪切", "edit-cut", QStyle::SP_CustomBase, u"剪"},
+    {"ttcopy", u"复制", "edit-copy", QStyle::SP_CustomBase, u"复"},
+    {"ttpaste", u"粘贴", "edit-paste", QStyle::SP_CustomBase, u"贴"},
+    {"ttdel", u"删除", "edit-delete", QStyle::SP_TrashIcon},
+    {"ttundo", u"撤销", "edit-undo", QStyle::SP_ArrowLeft},
     {nullptr, nullptr},
-    {"ttclipaste", u"监视剪贴板", QStyle::SP_CustomBase, u"监"},
-    {"tthide", u"打开文字拖放篮", QStyle::SP_CustomBase, u"篮"},
+    {"ttclipaste", u"监视剪贴板", nullptr, QStyle::SP_CustomBase, u"监"},
+    {"tthide", u"打开文字拖放篮", nullptr, QStyle::SP_CustomBase, u"篮"},
     {nullptr, nullptr},
-    {"tthelp", u"打开帮助主题", QStyle::SP_CustomBase, u"？"},
+    {"tthelp", u"打开帮助主题", "help-contents", QStyle::SP_CustomBase, u"？"},
 };
 
 // A small square with one character, for buttons the style has no picture for.
@@ -97,8 +99,9 @@ Toolbar::Toolbar(QWidget *parent) : QToolBar(parent)
             continue;
         }
         const QString key = QString::fromLatin1(d.key);
-        const QIcon icon = d.icon == QStyle::SP_CustomBase ? glyphIcon(QString::fromUtf16(d.glyph))
-                                                           : style()->standardIcon(d.icon);
+        const QIcon drawn = d.icon == QStyle::SP_CustomBase ? glyphIcon(QString::fromUtf16(d.glyph))
+                                                            : style()->standardIcon(d.icon);
+        const QIcon icon = d.themeIcon ? QIcon::fromTheme(QString::fromLatin1(d.themeIcon), drawn) : drawn;
         auto *action = new QAction(icon, QString::fromUtf16(d.tooltip), this);
         action->setObjectName(key);
         action->setToolTip(QString::fromUtf16(d.tooltip));
