@@ -6,7 +6,7 @@ set(CPACK_PACKAGE_NAME quillmoss)
 set(CPACK_PACKAGE_VENDOR quillmoss)
 set(CPACK_PACKAGE_CONTACT "quillmoss <author@quillmoss.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "web novel collector: turns serialised web pages into clean local text")
-set(CPACK_PACKAGE_DESCRIPTION
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
     "quillmoss loads the chapters of a web novel or article in an embedded browser, cuts out the\n"
     "text between chosen markers, tidies the paragraphs and saves one text file per chapter or one\n"
     "per book. With tendril, a main-text extractor, and olvane, the updater. The user interface is\n"
