@@ -1,7 +1,8 @@
 #pragma once
 
-// The real main window for GUI tests: saving into a temporary folder, message boxes answered
-// by a scripted prompter, no start page.
+// The real main window for GUI tests: program and save folder in a temporary folder, message
+// boxes answered by a scripted prompter, no start page.
+#include "collector/shell/main_menus.h"
 #include "collector/shell/main_window.h"
 #include "test_doubles.h"
 
@@ -21,6 +22,7 @@ struct WindowRig {
         QStandardPaths::setTestModeEnabled(true);
         quillmoss::shell::MainWindow::Setup setup;
         setup.prompter = &prompter;
+        setup.programFolder = dir.path();
         setup.saveFolder = dir.path();
         setup.openStartPage = false;
         setup.browsers = browsers;
@@ -29,6 +31,7 @@ struct WindowRig {
             w->show();
         }
     }
+    QAction *item(quillmoss::shell::Item id) const { return w->menus().action(id); }
     // A control or action by its objectName; warns when it is missing.
     template <typename T = QWidget> T *find(const QString &name) const
     {

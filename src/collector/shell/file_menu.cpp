@@ -1,7 +1,6 @@
 #include "collector/shell/file_menu.h"
 
-#include "collector/shell/menu_help.h"
-
+#include "collector/shell/main_menus.h"
 #include "collector/engine/ports.h"
 #include "collector/files/batch_job.h"
 #include "collector/files/file_commands.h"
@@ -17,104 +16,29 @@
 
 namespace quillmoss::shell {
 
-namespace {
-
-// Item captions in menu order; help texts come from the one table of menu_help.
-using Item = const char16_t *;
-
-constexpr Item kFolderItems[] = {
-    u"新建子目录(&N)...",
-    u"删除子目录(&D)...",
-    u"打开此目录(&O)...",
-};
-
-constexpr Item kFileItems[] = {
-    u"删除文件(&D)...",
-    u"文件改名(&N)...",
-    u"批量改名(&P)",
-    u"全部重排段落(&A)...",
-    u"全部合并为一个文件(&H)...",
-    u"按关键字分割当前文本(&G)...",
-    u"全部转换为网页(&W)...",
-    u"统计当前目录文件数(&J)",
-    u"文件显示类型设置(&T)",
-};
-
-constexpr Item kRenameItems[] = {
-    u"统一前缀(&F)...",
-    u"字符A转为字符B(&T)...",
-    u"中文数字转小写数字(&D)...",
-    u"小写数字转中文数字(&C)...",
-    u"大写字母转小写字母(&Z)...",
-    u"小写字母转大写字母(&X)...",
-    u"全角字符变半角字符(&Q)...",
-};
-
-QString str(const char16_t *s) { return QString::fromUtf16(s); }
-
-} // namespace
-
-namespace {
-
-// The window's menus and items go by objectName; whoever makes one first, the others find
-// and share it.
-QMenu *menuNamed(QWidget *window, const QString &name, const QString &title)
+FileMenus::FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window, const MainMenus &menus)
+    : QObject(window), m_pane(pane), m_prompter(prompter), m_window(window), m_mergeTarget(files::defaultMergeTarget()),
+      m_folderMenu(menus.menu(Menu::Folder)), m_fileMenu(menus.menu(Menu::File)), m_renameMenu(menus.menu(Menu::Rename)),
+      m_folderActions(menus.items(Menu::Folder)), m_fileActions(menus.items(Menu::File)),
+      m_renameActions(menus.items(Menu::Rename))
 {
-    if (QMenu *m = window ? window->findChild<QMenu *>(name) : nullptr) {
-        return m;
+    // Each command by its index in the menu.
+    const std::pair<Item, int> folder[] = {{Item::FolderNew, 0}, {Item::FolderDelete, 1}, {Item::FolderOpen, 2}};
+    for (const auto &[item, i] : folder) {
+        connect(menus.action(item), &QAction::triggered, this, [this, i] { runFolderCommand(i); });
     }
-    auto *m = new QMenu(title, window);
-    m->setObjectName(name);
-    return m;
-}
-
-QAction *actionNamed(QWidget *window, QMenu *menu, const QString &name, const QString &caption)
-{
-    QAction *a = window ? window->findChild<QAction *>(name) : menu->findChild<QAction *>(name);
-    if (!a) {
-        a = menu->addAction(caption);
-        a->setObjectName(name);
+    const std::pair<Item, int> file[] = {{Item::FileDelete, 0},   {Item::FileRename, 1}, {Item::FileReflowAll, 3},
+                                         {Item::FileMergeAll, 4}, {Item::FileSplit, 5},  {Item::FileToWeb, 6},
+                                         {Item::FileCount, 7},    {Item::FileTypes, 8}};
+    for (const auto &[item, i] : file) {
+        connect(menus.action(item), &QAction::triggered, this, [this, i] { runFileCommand(i); });
     }
-    return a;
-}
-
-} // namespace
-
-FileMenus::FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window)
-    : QObject(window), m_pane(pane), m_prompter(prompter), m_window(window), m_mergeTarget(files::defaultMergeTarget())
-{
-    m_folderMenu = menuNamed(window, QStringLiteral("menudir"), QStringLiteral("目录(&D)"));
-    for (int i = 0; i < 3; ++i) {
-        QAction *a = actionNamed(window, m_folderMenu, QStringLiteral("menudir_%1").arg(i), str(kFolderItems[i]));
-        a->setStatusTip(menuHelpText(a->objectName()));
-        connect(a, &QAction::triggered, this, [this, i] { runFolderCommand(i); });
-        m_folderActions.append(a);
-    }
-
-    m_fileMenu = menuNamed(window, QStringLiteral("menufile"), QStringLiteral("文件(&F)"));
-    QAction *renameItem = window ? window->findChild<QAction *>(QStringLiteral("menufile_2")) : nullptr;
-    m_renameMenu = renameItem && renameItem->menu() ? renameItem->menu()
-                                                    : menuNamed(window, QStringLiteral("menuname"), str(kFileItems[2]));
-    for (int i = 0; i < 9; ++i) {
-        QAction *a = nullptr;
-        if (i == 2) {
-            if (!renameItem) {
-                renameItem = m_fileMenu->addMenu(m_renameMenu);
-                renameItem->setObjectName(QStringLiteral("menufile_2"));
-            }
-            a = renameItem;
-        } else {
-            a = actionNamed(window, m_fileMenu, QStringLiteral("menufile_%1").arg(i), str(kFileItems[i]));
-            a->setStatusTip(menuHelpText(a->objectName()));
-            connect(a, &QAction::triggered, this, [this, i] { runFileCommand(i); });
-        }
-        m_fileActions.append(a);
-    }
-    for (int i = 0; i < 7; ++i) {
-        QAction *a = actionNamed(window, m_renameMenu, QStringLiteral("menuname_%1").arg(i), str(kRenameItems[i]));
-        a->setStatusTip(menuHelpText(a->objectName()));
-        connect(a, &QAction::triggered, this, [this, i] { runRenameCommand(i); });
-        m_renameActions.append(a);
+    const std::pair<Item, int> rename[] = {{Item::RenamePrefix, 0},        {Item::RenameAToB, 1},
+                                           {Item::RenameChineseDigits, 2}, {Item::RenameDigitsChinese, 3},
+                                           {Item::RenameLower, 4},         {Item::RenameUpper, 5},
+                                           {Item::RenameHalfWidth, 6}};
+    for (const auto &[item, i] : rename) {
+        connect(menus.action(item), &QAction::triggered, this, [this, i] { runRenameCommand(i); });
     }
     if (m_pane) {
         m_pane->setMenus(m_folderMenu, m_fileMenu);

@@ -25,6 +25,7 @@ class StatusSink;
 namespace quillmoss::shell {
 
 class FilePane;
+class MainMenus;
 
 // The folder menu "目录(&D)" (menudir), the file menu "文件(&F)" (menufile) and its rename
 // submenu (menuname) over a file pane. Long commands run one file per turn of the event loop
@@ -34,7 +35,7 @@ class FileMenus final : public QObject {
     Q_OBJECT
 public:
     // window: the main window (caption, cursor, owner of the text-to-web window).
-    FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window);
+    FileMenus(FilePane *pane, common::Prompter *prompter, QWidget *window, const MainMenus &menus);
     ~FileMenus() override;
 
     void setEditor(engine::EditorBuffer *editor) { m_editor = editor; }

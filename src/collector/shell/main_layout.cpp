@@ -119,43 +119,4 @@ MainLayout MainLayout::compute(int sw, int sh, bool option2, bool option3, bool 
     return l;
 }
 
-namespace {
-QRect toPixels(const QRect &twips)
-{
-    return QRect(twipsToPixels(twips.x()), twipsToPixels(twips.y()), twipsToPixels(twips.width()),
-                 twipsToPixels(twips.height()));
-}
-} // namespace
-
-void MainLayout::apply(QWidget *central) const
-{
-    if (!central) {
-        return;
-    }
-    for (int i = 0; i <= 6; ++i) {
-        QWidget *pane = central->findChild<QWidget *>(frame(i));
-        if (!pane) {
-            continue;
-        }
-        if (rects.contains(frame(i))) {
-            // The toolbar lies outside the central widget here.
-            pane->setGeometry(toPixels(rects.value(frame(i)).translated(0, -kToolbarTwips)));
-        }
-        pane->setVisible(isVisible(frame(i)));
-    }
-    for (auto it = rects.cbegin(); it != rects.cend(); ++it) {
-        if (it.key().startsWith(QLatin1String("Frame1_"))) {
-            continue;
-        }
-        if (QWidget *w = central->findChild<QWidget *>(it.key())) {
-            // Only controls that sit straight in a pane take design coordinates; one that a
-            // Qt layout manages is left to it.
-            QWidget *parent = w->parentWidget();
-            if (parent && parent->objectName().startsWith(QLatin1String("Frame1_")) && !parent->layout()) {
-                w->setGeometry(toPixels(it.value()));
-            }
-        }
-    }
-}
-
 } // namespace quillmoss::shell

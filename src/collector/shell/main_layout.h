@@ -32,10 +32,6 @@ struct MainLayout {
     // labelWidths: the widths of the top bar's two labels in twips.
     static MainLayout compute(int sw, int sh, bool option2, bool option3, bool editorShown, int filterLabelWidth = 1000,
                               int nextLabelWidth = 1400);
-
-    // Places the panes and controls found under central by objectName. Frames are placed in
-    // central's coordinates; inner controls in their frame's.
-    void apply(QWidget *central) const;
 };
 
 } // namespace quillmoss::shell

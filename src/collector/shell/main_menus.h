@@ -1,62 +1,45 @@
 #pragma once
 
-#include <QHash>
+#include "collector/shell/menu_table.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
-#include <QStringList>
+
+#include <array>
 
 class QAction;
 class QMainWindow;
 class QMenu;
-class QMenuBar;
 
 namespace quillmoss::shell {
 
-// Every menu of the main window with its items, captions, shortcuts and initial check marks.
-// Items are QActions named after their control array and index ("menuurl_3", "menuset_12",
-// "mnieview_0"); the work behind most of them belongs to other classes, which connect to
-// action(name). Menus seen on the bar: the first menu (tasks, printing), URL, browse, text,
-// options, help. Pop-up only: folder, file, URL decoding, editor context.
+// Builds every menu of the main window once, from the rows of menu_table.h: the bar's menus
+// in their order, the pop-up menus and the submenus, each item with its objectName
+// ("menuurl_3"), caption, shortcut, help text and check mark. Owners take the actions they
+// serve by id and connect them; nothing here knows what an item does.
 class MainMenus final : public QObject {
     Q_OBJECT
 public:
-    // Fills the window's menu bar. Menus or items that already exist there under the same
-    // objectName are kept and completed rather than made twice.
     explicit MainMenus(QMainWindow *window);
 
-    QAction *action(const QString &name) const { return m_actions.value(name); }
-    // A menu by its objectName: the bar's "mnfile", "mnurl", "mnieview", "menutxt",
-    // "menuset", "menuhelp" (also found as "mnie", "menuurl", "mnview", "mntxt", "mnset",
-    // "mnhelp"); the pop-ups "menudir", "menufile", "menuPUrl", "mnedit"; submenus such
-    // as "menuzqfs".
-    QMenu *menu(const QString &name) const { return m_menus.value(name); }
+    QAction *action(Item id) const { return m_actions[size_t(id)]; }
+    QMenu *menu(Menu id) const { return m_menus[size_t(id)]; }
+    // A menu's items by their index, separators and submenu openers included.
+    QList<QAction *> items(Menu id) const;
+    // Whether the item's triggered or toggled signal reaches anything.
+    bool isConnected(Item id) const;
 
-    QMenu *taskMenu() const { return menu(QStringLiteral("mnfile")); }
-    QMenu *urlMenu() const { return menu(QStringLiteral("mnurl")); }
-    QMenu *browseMenu() const { return menu(QStringLiteral("mnieview")); }
-    QMenu *textMenu() const { return menu(QStringLiteral("menutxt")); }
-    QMenu *optionsMenu() const { return menu(QStringLiteral("menuset")); }
-    QMenu *helpMenu() const { return menu(QStringLiteral("menuhelp")); }
-    QMenu *folderMenu() const { return menu(QStringLiteral("menudir")); }
-    QMenu *fileMenu() const { return menu(QStringLiteral("menufile")); }
-    QMenu *decodeMenu() const { return menu(QStringLiteral("menuPUrl")); }
-    QMenu *editMenu() const { return menu(QStringLiteral("mnedit")); }
-
+    static const ItemRow &row(Item id);
+    static const MenuRow &menuRow(Menu id);
     // "menuset" and 2 give "menuset_2".
-    static QString itemName(const QString &array, int index)
-    {
-        return array + QLatin1Char('_') + QString::number(index);
-    }
+    static QString itemName(const char *array, int index);
+    static QString itemName(const ItemRow &row);
 
 private:
-    struct Item;
-    QMenu *addTopMenu(QMenuBar *bar, const QStringList &names, const QString &title);
-    QMenu *addMenu(QMenu *parentMenu, QMenuBar *bar, const QString &name, const QString &title, bool onBar);
-    void fill(QMenu *menu, const QString &array, const QList<Item> &items);
-
-    QMainWindow *m_window;
-    QHash<QString, QAction *> m_actions;
-    QHash<QString, QMenu *> m_menus;
+    std::array<QAction *, kItemCount> m_actions{};
+    std::array<QMenu *, kMenuCount> m_menus{};
+    std::array<QList<QAction *>, kMenuCount> m_items;
 };
 
 } // namespace quillmoss::shell

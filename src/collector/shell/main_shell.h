@@ -7,7 +7,6 @@
 #include <QObject>
 #include <QPointer>
 
-#include <functional>
 #include <memory>
 
 class QMainWindow;
@@ -24,7 +23,6 @@ class HelpCommands;
 class MainMenus;
 class MenuHelp;
 class PopupCloser;
-class StatusPanels;
 class Toolbar;
 class Tray;
 
@@ -34,44 +32,27 @@ public:
     QString text() const override;
 };
 
-// What the shell needs of the main window. Everything but window may be missing; the parts
-// that need a missing piece stay idle.
+// What the shell needs of the main window.
 struct ShellParts {
     QMainWindow *window = nullptr;
-    // The window's models and ports; status is replaced by the shell's own status bar when
-    // the window has none.
-    engine::CollectorContext ctx;
-    QWebEnginePage *page = nullptr;            // for the cache and picture options
-    engine::CollectionDriver *driver = nullptr; // its pageHandled() clears the cache
+    MainMenus *menus = nullptr;
+    engine::CollectorContext ctx;                 // status, web, prompter and editor are used
+    QWebEnginePage *page = nullptr;               // for the cache and picture options
+    engine::CollectionDriver *driver = nullptr;   // its pageHandled() clears the cache
     engine::ClipboardSource *clipboard = nullptr; // the desktop clipboard when missing
-    // The close request's question (saving the task); true when the window may close.
-    std::function<bool()> closeRequest;
-    // The address box's text, for the first page.
-    std::function<QString()> addressText;
-    // Sets the save folder at start-up.
-    std::function<void(const QString &)> setSaveFolder;
-    // Fills the task submenu from the task file.
-    std::function<void()> loadTaskMenu;
-    // The window lays out its panes for options 2 and 3, keeps itself on top for option 4,
-    // answers the status panel clicks and runs its own start-up (network state, task menu,
-    // open browser address, first page): the shell leaves those alone.
-    bool windowRunsStartUp = false;
 };
 
-// The application shell around the main window's panes: menus, options, toolbar, status
-// bar, menu help, tray, browse and help commands, clipboard monitor and basket, start-up,
-// close and layout. The window builds its panes, then hands them over here.
+// The application shell around the main window's panes: toolbar, menu help, tray, browse and
+// help commands, clipboard monitor, basket and the options 6 to 8. The window builds its panes
+// and menus, then hands them over here; start-up, layout and the close question are the
+// window's.
 class MainShell final : public QObject {
     Q_OBJECT
 public:
     explicit MainShell(const ShellParts &parts);
     ~MainShell() override;
 
-    MainMenus *menus() const { return m_menus; }
     Toolbar *toolbar() const { return m_toolbar; }
-    // The status bar the shell made for a window without one, else nullptr.
-    StatusPanels *statusBar() const { return m_statusBar; }
-    engine::StatusSink *status() const { return m_status; }
     Tray *tray() const { return m_tray; }
     BrowserCommands *browser() const { return m_browser; }
     HelpCommands *help() const { return m_help; }
@@ -79,41 +60,24 @@ public:
     engine::ClipboardMonitor *clipboardMonitor() const { return m_clipboard.get(); }
     MenuHelp *menuHelp() const { return m_menuHelp; }
 
-    // The program folder of the data, ending in "/" (common::folders::programFolder).
-    QString folder() const { return m_programFolder; }
-    void setProgramFolder(const QString &folder);
 
-    // Start-up after the window is built (the single-instance check comes before that).
+    // The start-up steps of the shell, once the window is built.
     void startUp();
-    // The start-up steps that may wait (task menu, open browser address, network state,
-    // first page), from the event loop once the window shows. startUp() ends with it; a
-    // window that does its own first steps calls it alone. Without firstPage nothing is
-    // fetched or loaded (tests).
-    void finishStartUp(bool firstPage = true);
-    // layoutMainWindow: places the panes by options 2 and 3.
-    void layoutMainWindow();
-    // Options menu click by index (0..12).
-    void optionClicked(int index);
-    bool option(int index) const;
-    // Status panel click (1..5).
-    void panelClicked(int panel);
+    // The window closes: the tray icon and the pop-up timer go with it.
+    void windowClosing();
     // Toolbar position 31: minimise the window and show the basket.
     void openBasket();
     bool basketShown() const { return m_basketShown; }
     Frmbask *basket() const { return m_basket; }
 
-    // The network state text for panel 2; "" when the platform cannot tell.
-    static QString networkStateText();
-
 Q_SIGNALS:
     void outputFileCleared();
-    // The last start-up step has run (the first page is loading).
-    void startedUp();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    bool option(QAction *item) const;
     void wireOptions();
     void wireToolbar();
     void wireBrowse();
@@ -122,14 +86,11 @@ private:
     void windowMinimised();
     void showBasket();
     void applyPictures();
-    void scheduleTrim();
 
     ShellParts m_p;
     QMainWindow *m_window;
-    MainMenus *m_menus = nullptr;
+    MainMenus *m_menus;
     Toolbar *m_toolbar = nullptr;
-    StatusPanels *m_statusBar = nullptr;
-    engine::StatusSink *m_status = nullptr;
     MenuHelp *m_menuHelp = nullptr;
     Tray *m_tray = nullptr;
     BrowserCommands *m_browser = nullptr;
@@ -138,10 +99,7 @@ private:
     std::unique_ptr<DesktopClipboard> m_desktopClipboard;
     std::unique_ptr<engine::ClipboardMonitor> m_clipboard;
     QPointer<Frmbask> m_basket;
-    QString m_programFolder;
     bool m_basketShown = false;
-    bool m_inLayout = false;
-    bool m_trimPending = false;
 };
 
 } // namespace quillmoss::shell

@@ -13,15 +13,15 @@ class TaskCommands;
 
 namespace quillmoss::shell {
 
+class MainMenus;
+
 // The task items of the first menu "文件(&W)" (menuie_0, 1, 2, 9 with the separators 3 and 8)
-// and the task submenu menuierw, kept in step with TaskCommands. Other owners add their
-// items (the print items 4..7) before printAnchor().
+// and the entries of the task submenu menuierw, kept in step with TaskCommands. The print
+// items 4..7 between them are the text menu's.
 class TaskMenu final : public QObject {
     Q_OBJECT
 public:
-    // Fills menu when given (the window's own "文件(&W)"): items it already holds (found by
-    // name, the submenu menuierw included) are taken over, missing ones added. Else makes one.
-    TaskMenu(tasks::TaskCommands *commands, QWidget *window, QMenu *menu = nullptr);
+    TaskMenu(tasks::TaskCommands *commands, QWidget *window, const MainMenus &menus);
 
     QMenu *menu() const { return m_menu; }
     QMenu *taskSubmenu() const { return m_submenu; }
@@ -32,7 +32,6 @@ public:
     bool closeRequest();
 
 private:
-    QAction *adopt(const QString &name) const;
     void rebuild();
     void addItem(int index);
 
@@ -40,7 +39,8 @@ private:
     QWidget *m_window;
     QMenu *m_menu;
     QMenu *m_submenu;
-    QList<QAction *> m_actions; // by item number; nullptr where other owners' items go
+    QList<QAction *> m_actions; // by item number
+    QList<QAction *> m_entries; // the task submenu's entries, one per task
     QAction *m_anchor;
 };
 

@@ -1,7 +1,6 @@
 #include "collector/shell/text_menu.h"
 
-#include "collector/shell/menu_help.h"
-
+#include "collector/shell/main_menus.h"
 #include "collector/engine/ports.h"
 #include "collector/modes/tables.h"
 #include "collector/shell/editor_pane.h"
@@ -30,78 +29,6 @@ namespace quillmoss::shell {
 
 namespace {
 
-// Item captions in menu order; nullptr is a separator. Help texts come from the one table
-// of menu_help.
-using Item = const char16_t *;
-
-const Item kTextItems[] = {
-    u"新建(&N)",
-    u"保存(&S)",
-    nullptr,
-    u"查找(&F)",
-    u"查找下一个(&N)",
-    u"查找替换(&R)...",
-    u"简繁转换(&J)",
-    u"插入当前网页(&I)",
-    u"特殊删除(&D)",
-    nullptr,
-    u"抓取已打开浏览器中的文字(&E)",
-    u"抓取已打开浏览器中的链接(&U)",
-    nullptr,
-};
-
-const Item kConvertItems[] = {
-    u"繁体转简体(&J)",
-    u"简体转繁体(&F)",
-};
-
-const Item kInsertItems[] = {
-    u"标题(&T)",
-    u"网址(&Z)",
-    u"选中部分文本(&B)",
-    u"选中部分源码(&J)",
-    u"全部文本(&W)",
-    u"全部源码(&H)",
-};
-
-const Item kDeleteItems[] = {
-    u"所有同类字符(&T)...",
-    u"自某字符开始后的&N个字符...",
-    u"包含某字符的行(&H)",
-    u"光标前所有内容(&F)",
-    u"光标后所有内容(&E)",
-    u"乱码(&M)",
-};
-
-const Item kContextItems[] = {
-    u"撤销(&U)",
-    nullptr,
-    u"剪切(&T)",
-    u"复制(&C)",
-    u"粘贴(&P)",
-    u"删除(&D)",
-    nullptr,
-    u"查找(&F)",
-    u"查找下一个(&N)",
-    u"查找替换(&R)",
-    nullptr,
-    u"全选(&A)",
-    nullptr,
-    u"网页表格转文本表格(&B)",
-};
-
-const Item kUrlItems[] = {
-    u"16进制编码转为国标码(&S)",
-    u"UTF-8编码转为国标码(&U)",
-};
-
-const Item kPrintItems[] = {
-    u"页面设置(&Z)...",
-    u"打印预览(&V)...",
-    u"打印(&P)...",
-    u"打印网页/文本(&X)",
-};
-
 // The HTML inside <body ...> and </body> of a document; the whole text when it has no body tag.
 QString bodyInnerHtml(const QString &html)
 {
@@ -124,8 +51,10 @@ struct TextMenu::Grab {
     QList<text::BrowserPage> pages;
 };
 
-TextMenu::TextMenu(const TextMenuContext &context, QWidget *window)
-    : QObject(window), m_ctx(context), m_window(window)
+TextMenu::TextMenu(const TextMenuContext &context, QWidget *window, const MainMenus &menus)
+    : QObject(window), m_ctx(context), m_window(window), m_menu(menus.menu(Menu::Text)),
+      m_contextMenu(menus.menu(Menu::Edit)), m_urlMenu(menus.menu(Menu::Decode)), m_actions(menus.items(Menu::Text)),
+      m_contextActions(menus.items(Menu::Edit)), m_printActions(menus.items(Menu::Task).mid(4, 4))
 {
     if (m_ctx.files && m_ctx.editor) {
         m_folderFiles = std::make_unique<text::DirectoryFiles>(*m_ctx.files, *m_ctx.editor);
@@ -135,10 +64,10 @@ TextMenu::TextMenu(const TextMenuContext &context, QWidget *window)
         connect(m_ctx.editor, &EditorPane::textReplaced, this, [this] { m_folderFiles->forget(); });
     }
     m_reader = new common::DevToolsPageReader(this);
-    buildTextMenu();
-    buildContextMenu();
-    buildUrlMenu();
-    buildPrintItems();
+    connectTextMenu(menus);
+    connectContextMenu(menus);
+    connectUrlMenu(menus);
+    connectPrintItems(menus);
 }
 
 TextMenu::~TextMenu() = default;
@@ -148,145 +77,51 @@ Frmfind *TextMenu::findWindow() const
     return m_findWindow;
 }
 
-QMenu *TextMenu::menuNamed(const QStringList &names, const QString &title)
+void TextMenu::connectTextMenu(const MainMenus &menus)
 {
-    // A menu the window already has (made by its menu table, under any of its names) is
-    // completed, not made twice.
-    for (const QString &name : names) {
-        if (auto *existing = m_window->findChild<QMenu *>(name)) {
-            return existing;
-        }
+    auto on = [this, &menus](Item item, auto &&slot) { connect(menus.action(item), &QAction::triggered, this, slot); };
+    on(Item::ToSimplified, [this] { convertChinese(true); });
+    on(Item::ToTraditional, [this] { convertChinese(false); });
+    const Item inserts[] = {Item::InsertTitle,        Item::InsertAddress, Item::InsertSelectedText,
+                            Item::InsertSelectedHtml, Item::InsertAllText, Item::InsertAllHtml};
+    for (int i = 0; i < int(std::size(inserts)); ++i) {
+        on(inserts[i], [this, i] { insertPage(i); });
     }
-    auto *menu = new QMenu(title, m_window);
-    menu->setObjectName(names.first());
-    return menu;
+    const Item deletes[] = {Item::DeleteAllLike,     Item::DeleteCountFrom,  Item::DeleteLines,
+                            Item::DeleteBeforeCaret, Item::DeleteAfterCaret, Item::DeleteJunk};
+    for (int i = 0; i < int(std::size(deletes)); ++i) {
+        on(deletes[i], [this, i] { specialDelete(i); });
+    }
+    on(Item::TextNew, &TextMenu::newText);
+    on(Item::TextSave, &TextMenu::save);
+    on(Item::TextFind, &TextMenu::find);
+    on(Item::TextFindNext, &TextMenu::findNext);
+    on(Item::TextReplace, &TextMenu::showFindWindow);
+    on(Item::TextGrabTexts, [this] { grabBrowsers(false); });
+    on(Item::TextGrabLinks, [this] { grabBrowsers(true); });
 }
 
-QList<QAction *> TextMenu::items(QMenu *menu, const void *table, int count, const QString &array, int first)
+void TextMenu::connectContextMenu(const MainMenus &menus)
 {
-    const auto *captions = static_cast<const Item *>(table);
-    QList<QAction *> out;
-    for (int i = 0; i < count; ++i) {
-        const QString name = QStringLiteral("%1_%2").arg(array).arg(first + i);
-        QAction *a = m_window->findChild<QAction *>(name);
-        if (!a) {
-            // Items the window put in already keep their places; a new one goes before the
-            // first of them with a higher index, so the menu keeps its design order.
-            QAction *before = nullptr;
-            for (QAction *other : menu->actions()) {
-                const QString n = other->objectName();
-                bool ok = false;
-                const int k = n.startsWith(array + u'_') ? n.mid(array.size() + 1).toInt(&ok) : -1;
-                if (ok && k > first + i) {
-                    before = other;
-                    break;
-                }
-            }
-            if (captions[i]) {
-                a = new QAction(QString::fromUtf16(captions[i]), menu);
-                menu->insertAction(before, a);
-            } else {
-                a = menu->insertSeparator(before);
-            }
-            a->setObjectName(name);
-            m_created.insert(a);
-        }
-        if (a->statusTip().isEmpty()) {
-            a->setStatusTip(menuHelpText(name));
-        }
-        out.append(a);
-    }
-    return out;
-}
-
-void TextMenu::setShortcut(QAction *action, const QKeySequence &keys, Qt::ShortcutContext context)
-{
-    // Items the window made carry their keys already.
-    if (m_created.contains(action)) {
-        action->setShortcut(keys);
-        action->setShortcutContext(context);
-    }
-}
-
-QMenu *TextMenu::submenu(QAction *item, const QString &name)
-{
-    if (item->menu()) {
-        return item->menu();
-    }
-    QMenu *sub = menuNamed({name}, item->text());
-    item->setMenu(sub);
-    return sub;
-}
-
-void TextMenu::buildTextMenu()
-{
-    m_menu = menuNamed({QStringLiteral("menutxt"), QStringLiteral("mntxt")}, QStringLiteral("文本(&T)"));
-    m_actions = items(m_menu, kTextItems, int(std::size(kTextItems)), QStringLiteral("menutxt"));
-    setShortcut(m_actions[0], QKeySequence(Qt::CTRL | Qt::Key_N));
-    setShortcut(m_actions[1], QKeySequence(Qt::CTRL | Qt::Key_S));
-    setShortcut(m_actions[4], QKeySequence(Qt::Key_F3));
-    setShortcut(m_actions[5], QKeySequence(Qt::CTRL | Qt::Key_F3));
-    setShortcut(m_actions[10], QKeySequence(Qt::Key_F7));
-    setShortcut(m_actions[11], QKeySequence(Qt::Key_F6));
-
-    const auto conv = items(submenu(m_actions[6], QStringLiteral("menujfzh")), kConvertItems, 2, QStringLiteral("menujfzh"));
-    connect(conv[0], &QAction::triggered, this, [this] { convertChinese(true); });
-    connect(conv[1], &QAction::triggered, this, [this] { convertChinese(false); });
-
-    const auto ins = items(submenu(m_actions[7], QStringLiteral("menuinstert")), kInsertItems, 6, QStringLiteral("menuinstert"));
-    setShortcut(ins[2], QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    for (int i = 0; i < ins.size(); ++i) {
-        connect(ins[i], &QAction::triggered, this, [this, i] { insertPage(i); });
-    }
-
-    const auto dels = items(submenu(m_actions[8], QStringLiteral("menudel")), kDeleteItems, 6, QStringLiteral("menudel"));
-    setShortcut(dels[3], QKeySequence(Qt::CTRL | Qt::Key_Q));
-    setShortcut(dels[4], QKeySequence(Qt::CTRL | Qt::Key_H));
-    for (int i = 0; i < dels.size(); ++i) {
-        connect(dels[i], &QAction::triggered, this, [this, i] { specialDelete(i); });
-    }
-
-    connect(m_actions[0], &QAction::triggered, this, &TextMenu::newText);
-    connect(m_actions[1], &QAction::triggered, this, &TextMenu::save);
-    connect(m_actions[3], &QAction::triggered, this, &TextMenu::find);
-    connect(m_actions[4], &QAction::triggered, this, &TextMenu::findNext);
-    connect(m_actions[5], &QAction::triggered, this, &TextMenu::showFindWindow);
-    connect(m_actions[10], &QAction::triggered, this, [this] { grabBrowsers(false); });
-    connect(m_actions[11], &QAction::triggered, this, [this] { grabBrowsers(true); });
-}
-
-void TextMenu::buildContextMenu()
-{
-    m_contextMenu = menuNamed({QStringLiteral("mnedit")}, QStringLiteral("编辑"));
-    m_contextMenu->setStatusTip(QStringLiteral("文本编辑框快捷菜单"));
-    m_contextActions = items(m_contextMenu, kContextItems, int(std::size(kContextItems)), QStringLiteral("menuedit"));
-    // The keys are the editor's own; the menu only shows them.
-    const std::pair<int, QKeySequence> keys[] = {
-        {0, QKeySequence(Qt::CTRL | Qt::Key_Z)}, {2, QKeySequence(Qt::CTRL | Qt::Key_X)},
-        {3, QKeySequence(Qt::CTRL | Qt::Key_C)}, {4, QKeySequence(Qt::CTRL | Qt::Key_V)},
-        {5, QKeySequence(Qt::Key_Delete)},       {11, QKeySequence(Qt::CTRL | Qt::Key_A)},
-    };
-    for (const auto &[i, k] : keys) {
-        setShortcut(m_contextActions[i], k, Qt::WidgetShortcut);
-    }
-    connect(m_contextActions[0], &QAction::triggered, this, [this] {
+    auto on = [this, &menus](Item item, auto &&slot) { connect(menus.action(item), &QAction::triggered, this, slot); };
+    on(Item::EditUndo, [this] {
         if (m_ctx.editor) {
             m_ctx.editor->undo();
         }
     });
-    connect(m_contextActions[2], &QAction::triggered, this, &TextMenu::cut);
-    connect(m_contextActions[3], &QAction::triggered, this, &TextMenu::copy);
-    connect(m_contextActions[4], &QAction::triggered, this, &TextMenu::paste);
-    connect(m_contextActions[5], &QAction::triggered, this, &TextMenu::deleteSelection);
-    connect(m_contextActions[7], &QAction::triggered, this, &TextMenu::find);
-    connect(m_contextActions[8], &QAction::triggered, this, &TextMenu::findNext);
-    connect(m_contextActions[9], &QAction::triggered, this, &TextMenu::showFindWindow);
-    connect(m_contextActions[11], &QAction::triggered, this, [this] {
+    on(Item::EditCut, &TextMenu::cut);
+    on(Item::EditCopy, &TextMenu::copy);
+    on(Item::EditPaste, &TextMenu::paste);
+    on(Item::EditDelete, &TextMenu::deleteSelection);
+    on(Item::EditFind, &TextMenu::find);
+    on(Item::EditFindNext, &TextMenu::findNext);
+    on(Item::EditReplace, &TextMenu::showFindWindow);
+    on(Item::EditSelectAll, [this] {
         if (m_ctx.editor) {
             m_ctx.editor->selectAll();
         }
     });
-    connect(m_contextActions[13], &QAction::triggered, this, &TextMenu::webTableToText);
+    on(Item::EditWebTable, &TextMenu::webTableToText);
 
     if (m_ctx.editor) {
         m_ctx.editor->setContextMenu(m_contextMenu);
@@ -308,28 +143,18 @@ void TextMenu::updateEditActions()
     m_contextActions[4]->setEnabled(canPaste);
 }
 
-void TextMenu::buildUrlMenu()
+void TextMenu::connectUrlMenu(const MainMenus &menus)
 {
-    m_urlMenu = menuNamed({QStringLiteral("menuPUrl")}, QStringLiteral("解析"));
-    const auto decoders = items(m_urlMenu, kUrlItems, 2, QStringLiteral("menujxUrl"));
-    connect(decoders[0], &QAction::triggered, this, [this] { decodeAddress(0); });
-    connect(decoders[1], &QAction::triggered, this, [this] { decodeAddress(1); });
+    connect(menus.action(Item::DecodeHex), &QAction::triggered, this, [this] { decodeAddress(0); });
+    connect(menus.action(Item::DecodeUtf8), &QAction::triggered, this, [this] { decodeAddress(1); });
 }
 
-void TextMenu::buildPrintItems()
+void TextMenu::connectPrintItems(const MainMenus &menus)
 {
-    // Items 4 to 7 of the first menu, between the task items and the exit item.
-    QMenu *first = m_ctx.firstMenu ? m_ctx.firstMenu : menuNamed({QStringLiteral("mnie"), QStringLiteral("mnfile")}, QStringLiteral("文件(&W)"));
-    m_printActions = items(first, kPrintItems, 4, QStringLiteral("menuie"), 4);
-    setShortcut(m_printActions[2], QKeySequence(Qt::CTRL | Qt::Key_P));
-    if (m_created.contains(m_printActions[3])) {
-        m_printActions[3]->setCheckable(true);
-        m_printActions[3]->setChecked(true);
-    }
-    connect(m_printActions[0], &QAction::triggered, this, &TextMenu::pageSetup);
-    connect(m_printActions[1], &QAction::triggered, this, &TextMenu::printPreview);
-    connect(m_printActions[2], &QAction::triggered, this, &TextMenu::print);
-    connect(m_printActions[3], &QAction::toggled, this, &TextMenu::togglePrintTarget);
+    connect(menus.action(Item::PageSetup), &QAction::triggered, this, &TextMenu::pageSetup);
+    connect(menus.action(Item::PrintPreview), &QAction::triggered, this, &TextMenu::printPreview);
+    connect(menus.action(Item::Print), &QAction::triggered, this, &TextMenu::print);
+    connect(menus.action(Item::PrintWebPage), &QAction::toggled, this, &TextMenu::togglePrintTarget);
 }
 
 void TextMenu::noteEditorFile(const QString &path)

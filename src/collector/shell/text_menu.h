@@ -35,6 +35,7 @@ namespace quillmoss::shell {
 
 class EditorPane;
 class Frmfind;
+class MainMenus;
 
 // What the editor's menus reach in the main window. Pointers may be null where the window
 // has no such part yet; the commands that need it then do nothing.
@@ -56,20 +57,16 @@ struct TextMenuContext {
     // A file of the list was loaded into the editor by the folder search.
     std::function<void(const QString &path)> fileOpened;
     QString versionCaption;
-    // The first menu "文件(&W)" that takes the print items; found by name ("mnie" or "mnfile") or made.
-    QMenu *firstMenu = nullptr;
 };
 
-// The editor's menus and their commands. Menus and items are looked up by objectName in the
-// window first and made only when missing, so the window's menu table and this class can be
-// set up in either order. The text menu "文本(&T)" (menutxt, items 0..12 with menujfzh,
-// menuinstert and menudel; the reflow items 13 and 14 are the window's), the context menu "编辑" (mnedit,
-// menuedit_0..13), the address decoding menu "解析" (menuPUrl, menujxUrl_0..1) and the print
-// items of the first menu (menuie_4..7).
+// The commands behind the editor's menus: the text menu "文本(&T)" (menutxt, items 0..12 with
+// menujfzh, menuinstert and menudel; the reflow items 13 and 14 are the window's), the context
+// menu "编辑" (mnedit, menuedit_0..13), the address decoding menu "解析" (menuPUrl,
+// menujxUrl_0..1) and the print items of the first menu (menuie_4..7).
 class TextMenu final : public QObject {
     Q_OBJECT
 public:
-    TextMenu(const TextMenuContext &context, QWidget *window);
+    TextMenu(const TextMenuContext &context, QWidget *window, const MainMenus &menus);
     ~TextMenu() override;
 
     QMenu *menu() const { return m_menu; }
@@ -118,14 +115,10 @@ Q_SIGNALS:
     void browsersGrabbed();
 
 private:
-    QMenu *menuNamed(const QStringList &names, const QString &title);
-    QList<QAction *> items(QMenu *menu, const void *table, int count, const QString &array, int first = 0);
-    QMenu *submenu(QAction *item, const QString &name);
-    void setShortcut(QAction *action, const QKeySequence &keys, Qt::ShortcutContext context = Qt::WindowShortcut);
-    void buildTextMenu();
-    void buildContextMenu();
-    void buildUrlMenu();
-    void buildPrintItems();
+    void connectTextMenu(const MainMenus &menus);
+    void connectContextMenu(const MainMenus &menus);
+    void connectUrlMenu(const MainMenus &menus);
+    void connectPrintItems(const MainMenus &menus);
     void updateEditActions();
     void grabNext();
     void printTo(QPrinter *printer);
@@ -138,7 +131,6 @@ private:
     QList<QAction *> m_actions;
     QList<QAction *> m_contextActions;
     QList<QAction *> m_printActions;
-    QSet<QAction *> m_created; // items made here rather than found in the window
     std::unique_ptr<text::DirectoryFiles> m_folderFiles;
     QPointer<Frmfind> m_findWindow;
     QPrinter m_printer;

@@ -15,16 +15,15 @@ class UrlCommands;
 namespace quillmoss::shell {
 
 class Frmurl;
+class MainMenus;
 
-// The URL menu "网址(&N)" (items menuurl_0 .. menuurl_20). The same QMenu serves as the
-// list's context menu. Item 20's check mark is the auto-clear flag of link grabbing: the
-// window's settings read autoClear() or action(20).
+// The commands behind the URL menu "网址(&N)" (items menuurl_0 .. menuurl_20). The same QMenu
+// serves as the list's context menu. Item 20's check mark is the auto-clear flag of link
+// grabbing: the window's settings read autoClear() or action(20).
 class UrlMenu final : public QObject {
     Q_OBJECT
 public:
-    // Fills menu when given: items it already holds (found by name) are taken over, missing
-    // ones added. Without a menu it makes its own, mnurl.
-    UrlMenu(tasks::UrlCommands *commands, QWidget *window, QMenu *menu = nullptr);
+    UrlMenu(tasks::UrlCommands *commands, QWidget *window, const MainMenus &menus);
     ~UrlMenu() override;
 
     QMenu *menu() const { return m_menu; }

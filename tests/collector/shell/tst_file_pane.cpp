@@ -248,7 +248,9 @@ private slots:
     void folderMenu()
     {
         Rig r;
-        FileMenus menus(r.pane, &r.prompter, &r.window);
+        QMainWindow menuHost;
+        MainMenus table(&menuHost);
+        FileMenus menus(r.pane, &r.prompter, &r.window, table);
         QCOMPARE(menus.folderMenu()->title(), QStringLiteral("目录(&D)"));
         QCOMPARE(menus.folderAction(0)->text(), QStringLiteral("新建子目录(&N)..."));
         QCOMPARE(menus.folderAction(2)->statusTip(), QStringLiteral("打开资源管理器并转到当前目录"));
@@ -292,7 +294,9 @@ private slots:
         }
         r.pane->refresh();
         r.window.setWindowTitle("base");
-        FileMenus menus(r.pane, &r.prompter, &r.window);
+        QMainWindow menuHost;
+        MainMenus table(&menuHost);
+        FileMenus menus(r.pane, &r.prompter, &r.window, table);
         menus.setStatus(&r.status);
         QStringList names;
         for (int i = 0; i < 9; ++i) {
@@ -319,37 +323,27 @@ private slots:
         QVERIFY(common::readAnsiFile(r.path("4.txt"))->startsWith(QStringLiteral("    甲")));
     }
 
-    void sharesTheWindowMenus_data()
+    void servesTheTableItems()
     {
-        QTest::addColumn<bool>("windowMenusFirst");
-        QTest::newRow("window menus first") << true;
-        QTest::newRow("file menus first") << false;
-    }
-    void sharesTheWindowMenus()
-    {
-        QFETCH(bool, windowMenusFirst);
         QMainWindow window;
         auto *pane = new FilePane(&window);
         ScriptedPrompter p;
-        MainMenus *table = windowMenusFirst ? new MainMenus(&window) : nullptr;
-        auto *files = new FileMenus(pane, &p, &window);
-        if (!table) {
-            table = new MainMenus(&window);
-        }
+        auto *table = new MainMenus(&window);
+        auto *files = new FileMenus(pane, &p, &window, *table);
         for (const char *name : {"menudir_1", "menufile_2", "menufile_8", "menuname_0", "menuname_6"}) {
             QCOMPARE(window.findChildren<QAction *>(name).size(), 1);
         }
         QCOMPARE(window.findChildren<QMenu *>("menufile").size(), 1);
-        QCOMPARE(table->fileMenu(), files->fileMenu());
-        QCOMPARE(table->folderMenu(), files->folderMenu());
-        QCOMPARE(table->action("menufile_8"), files->fileAction(8));
-        QCOMPARE(table->action("menuname_3"), files->renameAction(3));
+        QCOMPARE(table->menu(Menu::File), files->fileMenu());
+        QCOMPARE(table->menu(Menu::Folder), files->folderMenu());
+        QCOMPARE(table->action(Item::FileTypes), files->fileAction(8));
+        QCOMPARE(table->action(Item::RenameDigitsChinese), files->renameAction(3));
         QCOMPARE(files->fileAction(2)->menu(), files->renameMenu());
         QCOMPARE(files->fileMenu()->actions().size(), 9);
         QCOMPARE(files->renameMenu()->actions().size(), 7);
-        // The shared item runs the file command.
+        // The table's item runs the file command.
         p.inputs = {QString("*.gif")};
-        table->action("menufile_8")->trigger();
+        table->action(Item::FileTypes)->trigger();
         QCOMPARE(pane->pattern(), QStringLiteral("*.gif"));
     }
 

@@ -8,7 +8,6 @@
 #include "fake_web_view.h"
 #include "test_doubles.h"
 
-#include "collector/shell/main_menus.h"
 
 #include <QAction>
 #include <QMainWindow>
@@ -126,39 +125,6 @@ private Q_SLOTS:
         QVERIFY(forward.isEnabled() && !back.isEnabled());
         Q_EMIT web.commandStateChanged(7, false); // other commands are ignored
         QVERIFY(forward.isEnabled());
-    }
-
-    void menusMadeByTheirOwnersAreCompletedInOrder()
-    {
-        QMainWindow window;
-        // An owner made the first menu with some of its items, and the URL menu off the bar.
-        auto *first = new QMenu("文件(&W)", &window);
-        first->setObjectName("mnie");
-        for (int i : {0, 2, 8, 9}) {
-            QAction *a = i == 8 ? first->addSeparator() : first->addAction(QString("item %1").arg(i));
-            a->setObjectName(QString("menuie_%1").arg(i));
-        }
-        auto *url = new QMenu("网址(&N)", &window);
-        url->setObjectName("mnurl");
-        QAction *open = url->addAction("打开(&O)");
-        open->setObjectName("menuurl_0");
-        window.menuBar()->addMenu(url); // out of order on the bar
-
-        shell::MainMenus menus(&window);
-        QCOMPARE(menus.taskMenu(), first);
-        QStringList names;
-        for (QAction *a : first->actions()) {
-            names << a->objectName();
-        }
-        QCOMPARE(names, QStringList({"menuie_0", "menuie_1", "menuie_2", "menuie_3", "menuie_4", "menuie_5",
-                                     "menuie_6", "menuie_7", "menuie_8", "menuie_9"}));
-        QCOMPARE(menus.action("menuie_0")->text(), QString("item 0")); // the owner's item stays
-        QCOMPARE(menus.action("menuurl_0"), open);
-        QCOMPARE(url->actions().size(), 21);
-        QCOMPARE(window.menuBar()->actions().size(), 6);
-        QCOMPARE(window.menuBar()->actions().value(0), first->menuAction());
-        QCOMPARE(window.menuBar()->actions().value(1), url->menuAction());
-        QCOMPARE(window.findChildren<QMenu *>("mnurl").size(), 1);
     }
 
     void menuHelpTexts_data()

@@ -13,10 +13,15 @@
 #include "collector/tasks/shell_port.h"
 #include "collector/tasks/task_commands.h"
 #include "collector/tasks/url_list.h"
-#include "fake_web_view.h"
 #include "test_doubles.h"
+#include "window_rig.h"
+#include "common/web/web_engine_page_view.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QFile>
 #include <QMainWindow>
 #include <QMenu>
@@ -33,69 +38,15 @@ using namespace quillmoss;
 
 namespace {
 
-class FakeClipboard final : public engine::ClipboardSource {
-public:
-    QString text() const override { return value; }
-    QString value;
-};
-
-// A bare main window with the seven panes the layout places, and the shell around it.
-struct Fixture {
-    QTemporaryDir dir;
-    QMainWindow window;
-    QWidget *central = new QWidget;
-    FakeWebView web;
-    ScriptedPrompter prompter;
-    engine::PlainEditorBuffer editor;
-    engine::MemorySettings settings;
-    engine::CollectionJob job;
-    tasks::UrlList urls;
-    engine::FixedFolder files{QDir::tempPath()};
-    tasks::MemoryShell shellPort;
-    FakeClipboard clipboard;
-    std::unique_ptr<tasks::TaskCommands> tasks;
-    shell::MainShell *shell = nullptr;
-
-    Fixture()
-    {
-        window.setCentralWidget(central);
-        for (int i = 0; i <= 6; ++i) {
-            auto *frame = new QWidget(central);
-            frame->setObjectName(QStringLiteral("Frame1_%1").arg(i));
-        }
-        auto *save = new QPushButton("保存", central->findChild<QWidget *>("Frame1_6"));
-        save->setObjectName("Cmdsave");
-
-        tasks::TaskPorts ports;
-        ports.programFolder = dir.path() + "/";
-        ports.urls = &urls;
-        ports.prompter = &prompter;
-        ports.editor = &editor;
-        ports.settings = &settings;
-        ports.files = &files;
-        ports.web = &web;
-        ports.shell = &shellPort;
-        tasks = std::make_unique<tasks::TaskCommands>(ports);
-
-        shell::ShellParts parts;
-        parts.window = &window;
-        parts.ctx.editor = &editor;
-        parts.ctx.urls = &urls;
-        parts.ctx.settings = &settings;
-        parts.ctx.job = &job;
-        parts.ctx.files = &files;
-        parts.ctx.web = &web;
-        parts.ctx.prompter = &prompter;
-        parts.clipboard = &clipboard;
-        parts.closeRequest = [this] { return tasks->closeRequest(); };
-        shell = new shell::MainShell(parts);
-        shell->setProgramFolder(dir.path());
-        window.resize(1100, 760);
-    }
-
-    QAction *item(const QString &name) const { return shell->menus()->action(name); }
-    QWidget *pane(int i) const { return central->findChild<QWidget *>(QStringLiteral("Frame1_%1").arg(i)); }
-    QString panel(int i) const { return shell->status()->panel(i); }
+// The shipped main window, its shell reached by the names of the controls.
+struct Fixture : WindowRig {
+    Fixture() : WindowRig(nullptr, false) { w->resize(1100, 760); }
+    shell::MainShell *shell() const { return &w->shell(); }
+    shell::MainMenus &menus() const { return w->menus(); }
+    QAction *item(const QString &name) const { return find<QAction>(name); }
+    QWidget *pane(int i) const { return find(QStringLiteral("Frame1_%1").arg(i)); }
+    QString panel(int i) const { return find<QLabel>(QStringLiteral("StBar_%1").arg(i))->text(); }
+    QMainWindow &window() const { return *w; }
 };
 
 } // namespace
@@ -106,11 +57,11 @@ private Q_SLOTS:
     void menusCarryTheirNamesCaptionsAndChecks()
     {
         Fixture f;
-        const QList<QMenu *> onBar = {f.shell->menus()->taskMenu(), f.shell->menus()->urlMenu(),
-                                      f.shell->menus()->browseMenu(), f.shell->menus()->textMenu(),
-                                      f.shell->menus()->optionsMenu(), f.shell->menus()->helpMenu()};
+        const QList<QMenu *> onBar = {f.menus().menu(shell::Menu::Task), f.menus().menu(shell::Menu::Url),
+                                      f.menus().menu(shell::Menu::Browse), f.menus().menu(shell::Menu::Text),
+                                      f.menus().menu(shell::Menu::Options), f.menus().menu(shell::Menu::Help)};
         QStringList titles;
-        for (QAction *a : f.window.menuBar()->actions()) {
+        for (QAction *a : f.window().menuBar()->actions()) {
             titles << a->text();
         }
         QCOMPARE(titles, QStringList({"文件(&W)", "网址(&N)", "浏览(&E)", "文本(&T)", "选项(&O)", "帮助(&H)"}));
@@ -118,14 +69,14 @@ private Q_SLOTS:
             QVERIFY(m);
         }
         // Pop-up only menus are not on the bar.
-        QVERIFY(f.shell->menus()->folderMenu() && f.shell->menus()->editMenu());
+        QVERIFY(f.menus().menu(shell::Menu::Folder) && f.menus().menu(shell::Menu::Edit));
 
         const QStringList captions = {"监视剪切板(&C)", "", "显示网页浏览框(&W)", "显示文本编辑框(&B)", "窗口始终置顶(&T)",
                                       "最小化到拖盘区(&L)", "自动关闭弹出窗口(&K)", "自动清除IE缓存(&H)",
                                       "禁止加载图片(&P)", "", "采集内容及方式(&M)", "采集后合并保存(&O)",
                                       "网页加载完再采集(&F)"};
         const QList<bool> checked = {false, false, true, true, false, false, false, false, false, false, false, false, true};
-        const QList<QAction *> actions = f.shell->menus()->optionsMenu()->actions();
+        const QList<QAction *> actions = f.menus().menu(shell::Menu::Options)->actions();
         QCOMPARE(actions.size(), 13);
         for (int i = 0; i < 13; ++i) {
             QCOMPARE(actions[i]->objectName(), QStringLiteral("menuset_%1").arg(i));
@@ -140,17 +91,16 @@ private Q_SLOTS:
         QCOMPARE(f.item("menuclip_1")->text(), QString("保存为新文件(&N)"));
         QCOMPARE(f.item("menuset_10")->menu()->actions().size(), 8);
 
-        f.shell->startUp();
         QCOMPARE(f.item("menuedit_8")->text(), QString("查找下一个(&N)\tF3"));
-        QCOMPARE(f.window.windowTitle(), QString(" quillmoss V1.00"));
-        QCOMPARE(f.web.navigations.value(0), QString("about:blank"));
+        QCOMPARE(f.window().windowTitle(), QString(" quillmoss V1.00"));
+        QCOMPARE(f.w->web().location(), QString("about:blank"));
     }
 
     void layoutFollowsOptionsTwoAndThree()
     {
         Fixture f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
         struct State {
             bool two, three;
             QList<int> shown;
@@ -158,7 +108,7 @@ private Q_SLOTS:
         auto visible = [&f] {
             QList<int> shown;
             for (int i = 1; i <= 6; ++i) {
-                if (f.pane(i)->isVisibleTo(f.central)) {
+                if (f.pane(i)->isVisibleTo(f.w.get())) {
                     shown << i;
                 }
             }
@@ -179,19 +129,19 @@ private Q_SLOTS:
         QCOMPARE(visible(), QList<int>({2, 5, 6}));
 
         // Panel 2 toggles option 3: turning it off brings option 2 back.
-        QTest::mouseClick(f.shell->statusBar()->findChild<QWidget *>("StBar_2"), Qt::LeftButton);
+        QTest::mouseClick(f.find("StBar_2"), Qt::LeftButton);
         QVERIFY(f.item("menuset_2")->isChecked());
         QVERIFY(!f.item("menuset_3")->isChecked());
         QCOMPARE(visible(), QList<int>({1, 3}));
 
-        f.shell->panelClicked(1); // option 2 off -> option 3 on
+        QTest::mouseClick(f.find("StBar_1"), Qt::LeftButton); // option 2 off -> option 3 on
         QCOMPARE(visible(), QList<int>({2, 5, 6}));
-        f.shell->panelClicked(1); // option 2 back on: both halves
+        QTest::mouseClick(f.find("StBar_1"), Qt::LeftButton); // option 2 back on: both halves
         QCOMPARE(visible(), QList<int>({1, 2, 3, 4, 5, 6}));
 
         // Panels 3 to 5 do nothing.
         for (int p = 3; p <= 5; ++p) {
-            f.shell->panelClicked(p);
+            QTest::mouseClick(f.find(QStringLiteral("StBar_%1").arg(p)), Qt::LeftButton);
         }
         QVERIFY(f.item("menuset_2")->isChecked() && f.item("menuset_3")->isChecked());
     }
@@ -199,10 +149,10 @@ private Q_SLOTS:
     void windowKeepsItsMinimumSize()
     {
         Fixture f;
-        f.window.show();
-        f.window.resize(400, 300);
-        QCOMPARE(f.window.width(), shell::twipsToPixels(14370));
-        QCOMPARE(f.window.height(), shell::twipsToPixels(10110));
+        f.window().show();
+        f.window().resize(400, 300);
+        QCOMPARE(f.window().width(), shell::twipsToPixels(14370));
+        QCOMPARE(f.window().height(), shell::twipsToPixels(10110));
     }
 
     void closeAsksToSaveTheTask_data()
@@ -226,21 +176,21 @@ private Q_SLOTS:
         QFETCH(int, questions);
         Fixture f;
         for (int i = 0; i < urlCount; ++i) {
-            f.urls.append(QStringLiteral("http://example.com/%1.htm").arg(i));
+            f.w->urls().append(QStringLiteral("http://example.com/%1.htm").arg(i));
         }
         f.prompter.answers = {common::Prompter::Answer(answer), common::Prompter::Answer::Yes};
         f.prompter.inputs = {QString("书名")};
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
 
-        QCOMPARE(f.window.close(), closes);
-        QCOMPARE(f.window.isVisible(), !closes);
+        QCOMPARE(f.window().close(), closes);
+        QCOMPARE(f.window().isVisible(), !closes);
         QCOMPARE(f.prompter.titles.count("系统提示"), questions);
         if (questions) {
             QCOMPARE(f.prompter.messages.first(), QString("退出程序前是否保存任务，请确认!   "));
         }
         QCOMPARE(QFile::exists(f.dir.filePath("sbject.ini")), saved);
-        QCOMPARE(f.urls.count(), urlCount); // nothing lost either way
+        QCOMPARE(f.w->urls().count(), urlCount); // nothing lost either way
     }
 
     void secondInstanceIsRefused()
@@ -285,12 +235,12 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(QString, item);
         Fixture f;
-        f.window.show();
+        f.window().show();
         QAction *target = f.item(item);
         QVERIFY(target);
         target->setEnabled(true);
         QSignalSpy spy(target, &QAction::triggered);
-        QToolButton *button = f.shell->toolbar()->toolButton(key);
+        QToolButton *button = f.shell()->toolbar()->toolButton(key);
         QVERIFY(button);
         // With a drop-down the click must land on the button half.
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(5, button->height() / 2));
@@ -300,7 +250,7 @@ private Q_SLOTS:
     void toolbarHasItsThirtyThreePositions()
     {
         Fixture f;
-        const QList<QAction *> actions = f.shell->toolbar()->actions();
+        const QList<QAction *> actions = f.shell()->toolbar()->actions();
         QCOMPARE(actions.size(), 33);
         int separators = 0;
         for (int p = 1; p <= 33; ++p) {
@@ -312,32 +262,34 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(separators, 7);
-        QCOMPARE(f.shell->toolbar()->button(31)->toolTip(), QString("打开文字拖放篮"));
-        QCOMPARE(f.shell->toolbar()->toolButton("ttbatsave")->popupMode(), QToolButton::MenuButtonPopup);
-        QCOMPARE(f.shell->toolbar()->dropDownItem("toolmn1")->text(), QString("抓取目录链接(&O)"));
-        QCOMPARE(f.shell->toolbar()->dropDownItem("toolmn9")->text(), QString("粘贴到当前文件末(&E)"));
+        QCOMPARE(f.shell()->toolbar()->button(31)->toolTip(), QString("打开文字拖放篮"));
+        QCOMPARE(f.shell()->toolbar()->toolButton("ttbatsave")->popupMode(), QToolButton::MenuButtonPopup);
+        QCOMPARE(f.shell()->toolbar()->dropDownItem("toolmn1")->text(), QString("抓取目录链接(&O)"));
+        QCOMPARE(f.shell()->toolbar()->dropDownItem("toolmn9")->text(), QString("粘贴到当前文件末(&E)"));
 
         // Drop-down entries go to their items too.
         QSignalSpy mode(f.item("menuzqfs_6"), &QAction::triggered);
-        f.shell->toolbar()->dropDownItem("toolmn7")->trigger();
+        f.shell()->toolbar()->dropDownItem("toolmn7")->trigger();
         QCOMPARE(mode.count(), 1);
         // The back and forward buttons move the browser the way their tooltips say.
         f.item("mnieview_0")->setEnabled(true);
         f.item("mnieview_1")->setEnabled(true);
-        f.shell->toolbar()->click(1);
-        QCOMPARE(f.web.backs, 1);
-        f.shell->toolbar()->click(2);
-        QCOMPARE(f.web.forwards, 1);
+        QSignalSpy back(f.item("mnieview_1"), &QAction::triggered);
+        QSignalSpy forward(f.item("mnieview_0"), &QAction::triggered);
+        f.shell()->toolbar()->click(1);
+        QCOMPARE(back.count(), 1);
+        f.shell()->toolbar()->click(2);
+        QCOMPARE(forward.count(), 1);
     }
 
     void highlightedItemShowsItsHelpInPanelThree()
     {
         Fixture f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        QMenu *options = f.shell->menus()->optionsMenu();
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        QMenu *options = f.menus().menu(shell::Menu::Options);
         // Opened from the menu bar, as the user does.
-        f.window.menuBar()->setActiveAction(options->menuAction());
+        f.window().menuBar()->setActiveAction(options->menuAction());
         QTRY_VERIFY(options->isVisible());
         options->setActiveAction(f.item("menuset_2"));
         QCOMPARE(f.panel(3), QString("显示或不显示网页浏览框"));
@@ -345,11 +297,11 @@ private Q_SLOTS:
         options->setActiveAction(f.item("menuset_0"));
         QCOMPARE(f.panel(3), QString("显示或不显示网页浏览框"));
         // The status bar shows no temporary message over the panels.
-        QVERIFY(f.shell->statusBar()->currentMessage().isEmpty());
+        QVERIFY(f.find<QStatusBar>("StBar")->currentMessage().isEmpty());
         options->hide();
 
         // A pop-up menu that is not on the bar reports the same way.
-        QMenu *file = f.shell->menus()->fileMenu();
+        QMenu *file = f.menus().menu(shell::Menu::File);
         file->popup(QPoint(10, 10));
         QTRY_VERIFY(file->isVisible());
         file->setActiveAction(f.item("menufile_7"));
@@ -361,7 +313,7 @@ private Q_SLOTS:
     void statusBarPanels()
     {
         Fixture f;
-        shell::StatusPanels *bar = f.shell->statusBar();
+        auto *bar = f.find<shell::StatusPanels>("StBar");
         QCOMPARE(bar->objectName(), QString("StBar"));
         QCOMPARE(bar->findChild<QWidget *>("StBar_1")->toolTip(), QString("总进度，点击可切换是否显示网页浏览框"));
         QCOMPARE(bar->findChild<QWidget *>("StBar_5")->toolTip(), QString("当前时间"));
@@ -378,82 +330,83 @@ private Q_SLOTS:
         paste->trigger();
         QVERIFY(paste->isChecked() && !save->isChecked());
         QCOMPARE(f.panel(4), QString("剪切板采集模式"));
-        f.shell->toolbar()->dropDownItem("toolmn10")->trigger(); // save as new file
+        f.shell()->toolbar()->dropDownItem("toolmn10")->trigger(); // save as new file
         QVERIFY(!paste->isChecked() && save->isChecked());
         save->trigger();
         QVERIFY(!paste->isChecked() && !save->isChecked());
         QCOMPARE(f.panel(4), QString());
 
         // Refused while a collection runs: the mark stays off.
-        f.job.running = true;
+        f.w->context().job->running = true;
         paste->trigger();
         QVERIFY(!paste->isChecked());
         QCOMPARE(f.prompter.messages.last(), QString("网页抓取期间无法使用本功能!    "));
-        f.job.running = false;
+        f.w->context().job->running = false;
 
         // Paste to end takes the clipboard on the next tick.
-        f.clipboard.value = "第一段";
+        f.w->editor().setText(QString());
+        QGuiApplication::clipboard()->setText("第一段");
         paste->trigger();
-        f.shell->clipboardMonitor()->tick();
-        QCOMPARE(f.editor.text(), QString("第一段\r\n"));
+        f.shell()->clipboardMonitor()->tick();
+        QCOMPARE(f.w->editor().text(), QString("第一段\r\n"));
     }
 
     void basketOpensFromTheToolbarAndClosesBack()
     {
         Fixture f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
-        f.shell->toolbar()->click(31);
-        QVERIFY(f.shell->basketShown());
-        QPointer<shell::Frmbask> basket = f.shell->basket();
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
+        f.shell()->toolbar()->click(31);
+        QVERIFY(f.shell()->basketShown());
+        QPointer<shell::Frmbask> basket = f.shell()->basket();
         QVERIFY(basket && basket->isVisible());
         QVERIFY(basket->windowFlags() & Qt::WindowStaysOnTopHint);
         basket->closeAction()->trigger();
-        QVERIFY(!f.shell->basketShown());
+        QVERIFY(!f.shell()->basketShown());
         QTRY_VERIFY(!basket);
     }
 
     void minimisingWithoutANotificationAreaKeepsTheWindow()
     {
         Fixture f;
-        f.window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f.window));
+        f.window().show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.window()));
         f.item("menuset_5")->trigger();
-        f.window.showMinimized();
+        f.window().showMinimized();
         QTest::qWait(50);
         if (shell::Tray::available()) {
             QSKIP("this desktop has a notification area");
         }
-        QVERIFY(!f.shell->tray()->isShown());
-        QVERIFY(!f.window.isHidden());
+        QVERIFY(!f.shell()->tray()->isShown());
+        QVERIFY(!f.window().isHidden());
     }
 
     void trayLeftClickRestoresTheWindow()
     {
         Fixture f;
-        f.window.show();
-        f.shell->tray()->addTrayIcon(&f.window, f.shell->menus()->taskMenu());
-        QVERIFY(f.shell->tray()->isShown());
-        QCOMPARE(f.shell->tray()->icon()->contextMenu(), f.shell->menus()->taskMenu());
-        f.window.hide();
-        f.shell->tray()->leftClick();
-        QVERIFY(f.window.isVisible());
-        QVERIFY(f.window.isMaximized());
-        QVERIFY(!f.shell->tray()->isShown());
+        f.window().show();
+        f.shell()->tray()->addTrayIcon(&f.window(), f.menus().menu(shell::Menu::Task));
+        QVERIFY(f.shell()->tray()->isShown());
+        QCOMPARE(f.shell()->tray()->icon()->contextMenu(), f.menus().menu(shell::Menu::Task));
+        f.window().hide();
+        f.shell()->tray()->leftClick();
+        QVERIFY(f.window().isVisible());
+        QVERIFY(f.window().isMaximized());
+        QVERIFY(!f.shell()->tray()->isShown());
         QCOMPARE(shell::Tray::balloonText(), QString("quillmoss V1.00"));
     }
 
     void optionsFourAndSix()
     {
         Fixture f;
-        f.window.show();
+        f.window().show();
         f.item("menuset_4")->trigger();
-        QVERIFY(f.window.windowFlags() & Qt::WindowStaysOnTopHint);
-        QVERIFY(f.window.isVisible());
+        QVERIFY(f.window().windowFlags() & Qt::WindowStaysOnTopHint);
+        QVERIFY(f.window().isVisible());
         f.item("menuset_4")->trigger();
-        QVERIFY(!(f.window.windowFlags() & Qt::WindowStaysOnTopHint));
+        QVERIFY(!(f.window().windowFlags() & Qt::WindowStaysOnTopHint));
 
-        QTimer *timer3 = f.shell->popupCloser()->timer();
+        QTimer *timer3 = f.shell()->popupCloser()->timer();
         QCOMPARE(timer3->objectName(), QString("Timer3"));
         QCOMPARE(timer3->interval(), 1000);
         QVERIFY(!timer3->isActive());

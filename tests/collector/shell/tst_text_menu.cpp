@@ -69,6 +69,7 @@ struct Fixture {
     QString outputFile;
     QString selected;
     QString address;
+    shell::MainMenus *menus = new shell::MainMenus(&window);
     shell::TextMenu *menu = nullptr;
 
     Fixture()
@@ -85,7 +86,7 @@ struct Fixture {
         ctx.addressText = [this] { return address; };
         ctx.setAddressText = [this](const QString &a) { address = a; };
         ctx.versionCaption = " quillmoss V1.00";
-        menu = new shell::TextMenu(ctx, &window);
+        menu = new shell::TextMenu(ctx, &window, *menus);
     }
 };
 
@@ -98,7 +99,7 @@ private slots:
     {
         Fixture f;
         QCOMPARE(f.menu->menu()->objectName(), QString("menutxt"));
-        QCOMPARE(f.menu->printActions().at(0)->parent()->objectName(), QString("mnie"));
+        QCOMPARE(f.menu->printActions().at(0)->parent()->objectName(), QString("mnfile"));
         QCOMPARE(f.menu->action(5)->text(), QString("查找替换(&R)..."));
         QCOMPARE(f.menu->action(5)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F3));
         QVERIFY(f.menu->action(9)->isSeparator());
@@ -110,66 +111,17 @@ private slots:
         QCOMPARE(f.menu->urlDecodeMenu()->actions().at(1)->text(), QString("UTF-8编码转为国标码(&U)"));
     }
 
-    void sharesItemsWithTheWindowMenus_data()
+    // One item per name, in design order; the commands run behind the table's items.
+    void servesTheTableItems()
     {
-        QTest::addColumn<bool>("windowMenusFirst");
-        QTest::newRow("window menus first") << true;
-        QTest::newRow("text menu first") << false;
-    }
-    void sharesItemsWithTheWindowMenus()
-    {
-        QFETCH(bool, windowMenusFirst);
-        QMainWindow window;
-        auto *editor = new shell::EditorPane(&window);
-        shell::TextMenuContext ctx;
-        ctx.editor = editor;
-        shell::MainMenus *menus = windowMenusFirst ? new shell::MainMenus(&window) : nullptr;
-        auto *text = new shell::TextMenu(ctx, &window);
-        if (!menus) {
-            menus = new shell::MainMenus(&window);
-        }
+        Fixture f;
         for (const QString &name : {"menutxt_5", "menutxt_13", "menujfzh_1", "menuedit_4", "menujxUrl_0", "menuie_6"}) {
-            QCOMPARE(window.findChildren<QAction *>(name).size(), 1);
+            QCOMPARE(f.window.findChildren<QAction *>(name).size(), 1);
         }
-        QCOMPARE(menus->textMenu(), text->menu());
-        QCOMPARE(menus->action("menutxt_5"), text->action(5));
+        QCOMPARE(f.menus->menu(shell::Menu::Text), f.menu->menu());
+        QCOMPARE(f.menus->action(shell::Item::TextReplace), f.menu->action(5));
         QStringList names;
-        for (QAction *a : menus->textMenu()->actions()) {
-            names << a->objectName();
-        }
-        QCOMPARE(names.first(), QString("menutxt_0"));
-        QCOMPARE(names.mid(12), (QStringList{"menutxt_12", "menutxt_13", "menutxt_14"}));
-        names.clear();
-        for (QAction *a : menus->taskMenu()->actions()) {
-            names << a->objectName();
-        }
-        QCOMPARE(names.mid(3, 6), (QStringList{"menuie_3", "menuie_4", "menuie_5", "menuie_6", "menuie_7", "menuie_8"}));
-        QVERIFY(menus->action("menuie_7")->isChecked());
-        QCOMPARE(menus->action("menutxt_4")->shortcut(), QKeySequence(Qt::Key_F3));
-        // The commands run behind the shared items.
-        editor->setText("abc");
-        menus->action("menudel_4")->trigger();
-        QCOMPARE(editor->text(), QString());
-    }
-
-    // A window that made items 13 and 14 and the task items before the text menu came.
-    void keepsDesignOrderInMenusTheWindowStarted()
-    {
-        QMainWindow window;
-        QMenu *txt = window.menuBar()->addMenu("文本(&T)");
-        txt->setObjectName("menutxt");
-        txt->addAction("一键段落重排(&P)")->setObjectName("menutxt_13");
-        txt->addAction("段落重排选项(&O)")->setObjectName("menutxt_14");
-        QMenu *first = window.menuBar()->addMenu("文件(&W)");
-        first->setObjectName("mnfile");
-        for (int i : {0, 1, 2, 3, 8, 9}) {
-            first->addAction(QString::number(i))->setObjectName(QString("menuie_%1").arg(i));
-        }
-        shell::TextMenuContext ctx;
-        shell::TextMenu text(ctx, &window);
-        QCOMPARE(text.menu(), txt);
-        QStringList names;
-        for (QAction *a : txt->actions()) {
+        for (QAction *a : f.menu->menu()->actions()) {
             names << a->objectName();
         }
         QCOMPARE(names.size(), 15);
@@ -177,11 +129,16 @@ private slots:
             QCOMPARE(names[i], QString("menutxt_%1").arg(i));
         }
         names.clear();
-        for (QAction *a : first->actions()) {
+        for (QAction *a : f.menus->menu(shell::Menu::Task)->actions()) {
             names << a->objectName();
         }
         QCOMPARE(names, (QStringList{"menuie_0", "menuie_1", "menuie_2", "menuie_3", "menuie_4", "menuie_5", "menuie_6",
                                      "menuie_7", "menuie_8", "menuie_9"}));
+        QVERIFY(f.menus->action(shell::Item::PrintWebPage)->isChecked());
+        QCOMPARE(f.menus->action(shell::Item::TextFindNext)->shortcut(), QKeySequence(Qt::Key_F3));
+        f.editor->setText("abc");
+        f.menus->action(shell::Item::DeleteAfterCaret)->trigger();
+        QCOMPARE(f.editor->text(), QString());
     }
 
     // The main window carries the editor pane and its menus.
@@ -192,7 +149,7 @@ private slots:
         auto *editor = w.findChild<shell::EditorPane *>("Text1");
         QVERIFY(editor);
         QCOMPARE(&w.editor(), static_cast<engine::EditorBuffer *>(editor));
-        QMenu *txt = w.topMenu("menutxt");
+        QMenu *txt = w.topMenu(shell::Menu::Text);
         QVERIFY(txt);
         QStringList names;
         for (QAction *a : txt->actions()) {

@@ -48,9 +48,10 @@ struct Window {
     UrlCommands urlCmd{UrlPorts{&urls, &prompter, &editor, &settings, &files, &web, nullptr, &shell}};
     TaskCommands taskCmd{TaskPorts{dir.path(), &urls, &prompter, &editor, &settings, &files, &web, &shell, &urlCmd}};
     QListView *list = new QListView(&window);
-    shell::UrlMenu urlMenu{&urlCmd, &window};
+    shell::MainMenus menus{&window};
+    shell::UrlMenu urlMenu{&urlCmd, &window, menus};
     shell::UrlListView view{list, &urls, &urlCmd, urlMenu.menu()};
-    shell::TaskMenu taskMenu{&taskCmd, &window};
+    shell::TaskMenu taskMenu{&taskCmd, &window, menus};
     Window()
     {
         list->setObjectName("List1");
@@ -77,7 +78,7 @@ private Q_SLOTS:
     {
         Window w;
         QMenu *m = w.urlMenu.menu();
-        QCOMPARE(m->objectName(), QString("mnurl"));
+        QCOMPARE(m->objectName(), QString("menuurl"));
         QCOMPARE(m->title(), QString("网址(&N)"));
         QCOMPARE(m->actions().size(), 21);
         QAction *a18 = w.window.findChild<QAction *>("menuurl_18");
@@ -196,34 +197,21 @@ private Q_SLOTS:
         QTRY_VERIFY(!w.urlMenu.batchDialog());
     }
 
-    void takesOverItemsMadeByName()
+    void ownersServeTheTableItems()
     {
-        QMainWindow win;
-        shell::MainMenus menus(&win);
-        QAction *made18 = menus.action("menuurl_18");
-        QAction *madeSave = menus.action("menuie_2");
-        QVERIFY(made18 && madeSave);
-        UrlList urls;
-        ScriptedPrompter prompter;
-        MemoryShell port;
-        UrlCommands urlCmd(UrlPorts{&urls, &prompter, nullptr, nullptr, nullptr, nullptr, nullptr, &port});
-        QTemporaryDir dir;
-        TaskCommands taskCmd(TaskPorts{dir.path(), &urls, &prompter});
-        shell::UrlMenu urlMenu(&urlCmd, &win, menus.menu("menuurl") ? menus.menu("menuurl") : menus.menu("mnurl"));
-        shell::TaskMenu taskMenu(&taskCmd, &win, menus.menu("mnfile") ? menus.menu("mnfile") : menus.menu("mnie"));
-        QCOMPARE(urlMenu.action(18), made18);
-        QCOMPARE(urlMenu.menu()->actions().size(), 21);
-        QVERIFY(urlMenu.autoClear());
-        QCOMPARE(taskMenu.action(2), madeSave);
-        QCOMPARE(taskMenu.menu()->actions().size(), 10);
-        taskCmd.load();
-        QCOMPARE(taskMenu.taskSubmenu()->actions().size(), 1);
-        QCOMPARE(taskMenu.taskSubmenu()->actions()[0]->text(), QString("没有任务"));
-        urls.append("http://a/");
-        prompter.inputs = {QString("书")};
-        madeSave->trigger();
-        QCOMPARE(taskMenu.taskSubmenu()->actions().size(), 2);
-        QCOMPARE(taskMenu.taskSubmenu()->actions()[1]->text(), QString("书(&1)"));
+        Window w;
+        QCOMPARE(w.urlMenu.action(18), w.menus.action(shell::Item::UrlFromBrowsers));
+        QCOMPARE(w.urlMenu.menu()->actions().size(), 21);
+        QCOMPARE(w.taskMenu.action(2), w.menus.action(shell::Item::TaskSave));
+        QCOMPARE(w.taskMenu.menu()->actions().size(), 10);
+        w.taskCmd.load();
+        QCOMPARE(w.taskMenu.taskSubmenu()->actions().size(), 1);
+        QCOMPARE(w.taskMenu.taskSubmenu()->actions()[0]->text(), QString("没有任务"));
+        w.urls.append("http://a/");
+        w.prompter.inputs = {QString("书")};
+        w.menus.action(shell::Item::TaskSave)->trigger();
+        QCOMPARE(w.taskMenu.taskSubmenu()->actions().size(), 2);
+        QCOMPARE(w.taskMenu.taskSubmenu()->actions()[1]->text(), QString("书(&1)"));
     }
 
     void taskMenu()
@@ -246,8 +234,8 @@ private Q_SLOTS:
         QCOMPARE(sub->actions().size(), 2);
         QCOMPARE(sub->actions()[1]->text(), QString("第二本(&1)"));
 
-        // Items 4..7 go before the anchor; exit closes the window.
-        QCOMPARE(w.taskMenu.menu()->actions().indexOf(w.taskMenu.printAnchor()), 4);
+        // The print items 4..7 come before the anchor; exit closes the window.
+        QCOMPARE(w.taskMenu.menu()->actions().indexOf(w.taskMenu.printAnchor()), 8);
         w.window.show();
         w.taskMenu.action(9)->trigger();
         QVERIFY(!w.window.isVisible());
