@@ -109,7 +109,7 @@ QString runHelp()
                           "  --reflow          采集后段落重排\n"
                           "  --merge           逐页采集时合并为一个文件\n"
                           "  --name RULE       文件命名：title|url|text|number（默认 title）\n"
-                          "  --out DIR         保存文件夹（默认：任务保存的文件夹，没有时为当前文件夹）\n"
+                          "  --out DIR         保存文件夹（默认：任务保存的文件夹，没有时为默认保存文件夹，同窗口）\n"
                           "  --timeout SEC     这么多秒没有进展就结束并算作失败（默认 120）\n") +
            kTasksDirHelp +
            QStringLiteral("\n进度显示在标准错误上。Ctrl-C 或 SIGTERM 在当前条目完成后结束，保存打勾状态，退出码 130。\n");

@@ -7,6 +7,7 @@
 #include "collector/modes/media_modes.h"
 #include "collector/modes/professional.h"
 #include "collector/tasks/task_commands.h"
+#include "common/app_folders.h"
 #include "common/cli/stop_signals.h"
 #include "common/cli/terminal_progress.h"
 #include "common/cli/terminal_prompter.h"
@@ -105,7 +106,8 @@ int TaskRun::prepare()
     QString folder = m_cmd.out;
     if (folder.isEmpty()) {
         const QString own = tasks::taskSaveFolder(*fields);
-        folder = !own.isEmpty() && QFileInfo(own).isDir() ? own : QDir::currentPath();
+        // As the window: the task's folder, else the default save folder.
+        folder = !own.isEmpty() && QFileInfo(own).isDir() ? own : common::folders::defaultSaveFolder();
     } else if (!QDir().mkpath(folder)) {
         m_error = QStringLiteral("无法创建保存文件夹%1").arg(folder);
         return ExitBadArguments;
