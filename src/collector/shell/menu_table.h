@@ -53,58 +53,58 @@ namespace quillmoss::shell {
 // I(id, menu, index, caption, shortcut, help, kind, icon); S(menu, index);
 // U(id, menu, index, caption, help, submenu).
 #define QM_MENU_ITEMS(I, S, U)                                                                                         \
-    I(TaskNew, Task, 0, u"新建任务(&N)", "", u"新建项目文件", Cmd, "")                                               \
+    I(TaskNew, Task, 0, u"新建任务(&N)", "", u"新建项目文件", Cmd, "document-new")                                   \
     U(TaskOpen, Task, 1, u"打开任务(&O)", u"打开项目文件", TaskList)                                                 \
-    I(TaskSave, Task, 2, u"保存任务(&S)", "", u"保存当前项目文件", Cmd, "")                                          \
+    I(TaskSave, Task, 2, u"保存任务(&S)", "", u"保存当前项目文件", Cmd, "document-save")                             \
     S(Task, 3)                                                                                                         \
-    I(PageSetup, Task, 4, u"页面设置(&Z)...", "", u"打印页面设置", Cmd, "")                                          \
-    I(PrintPreview, Task, 5, u"打印预览(&V)...", "", u"打印预览", Cmd, "")                                           \
-    I(Print, Task, 6, u"打印(&P)...", "Ctrl+P", u"打印当前网页或文本文件", Cmd, "")                                  \
+    I(PageSetup, Task, 4, u"页面设置(&Z)...", "", u"打印页面设置", Cmd, "document-page-setup")                       \
+    I(PrintPreview, Task, 5, u"打印预览(&V)...", "", u"打印预览", Cmd, "document-print-preview")                     \
+    I(Print, Task, 6, u"打印(&P)...", "Ctrl+P", u"打印当前网页或文本文件", Cmd, "document-print")                    \
     I(PrintWebPage, Task, 7, u"打印网页/文本(&X)", "", u"设置打印对象是网页或文本文件", ToggleOn, "")                \
     S(Task, 8)                                                                                                         \
-    I(Exit, Task, 9, u"退出(&Q)", "", u"退出软件", Cmd, "")                                                          \
+    I(Exit, Task, 9, u"退出(&Q)", "", u"退出软件", Cmd, "application-exit")                                          \
                                                                                                                        \
-    I(UrlOpen, Url, 0, u"打开(&O)", "", u"转到当前指定的网址", Cmd, "")                                              \
+    I(UrlOpen, Url, 0, u"打开(&O)", "", u"转到当前指定的网址", Cmd, "go-jump")                                       \
     I(UrlEdit, Url, 1, u"修改(&E)...", "", u"修改当前选定网址", Cmd, "")                                             \
     S(Url, 2)                                                                                                          \
-    I(UrlAdd, Url, 3, u"添加(&G)...", "", u"手工输入添加一个网址", Cmd, "")                                          \
+    I(UrlAdd, Url, 3, u"添加(&G)...", "", u"手工输入添加一个网址", Cmd, "list-add")                                  \
     I(UrlImportEditor, Url, 4, u"从编辑区导入(&F)", "Ctrl+D", u"将编辑区中选定的网址块导入到网址列表", Cmd, "")      \
     I(UrlBatchAdd, Url, 5, u"批量添加或从文件导入(&A)...", "", u"批量添加规则网址或从文件导入网址", Cmd, "")         \
     S(Url, 6)                                                                                                          \
     I(UrlExportEditor, Url, 7, u"导出到编辑区(&T)", "", u"导出当前网址列表中的网址到编辑区", Cmd, "")                \
-    I(UrlExportFile, Url, 8, u"导出到文件(&J)...", "", u"导出当前网址列表中的网址到一指定的文件", Cmd, "")           \
+    I(UrlExportFile, Url, 8, u"导出到文件(&J)...", "", u"导出当前网址列表中的网址到一指定的文件", Cmd, "document-save-as") \
     S(Url, 9)                                                                                                          \
-    I(UrlCheckAll, Url, 10, u"全选(&T)", "", u"置所有网址为选中状态", Cmd, "")                                       \
+    I(UrlCheckAll, Url, 10, u"全选(&T)", "", u"置所有网址为选中状态", Cmd, "edit-select-all")                        \
     I(UrlInvertChecks, Url, 11, u"反选(&U)", "", u"置所有网址的选择状态为与原来相反", Cmd, "")                       \
     I(UrlUncheckAll, Url, 12, u"全部取消(&F)", "", u"置所有网址为非选中状态", Cmd, "")                               \
     S(Url, 13)                                                                                                         \
-    I(UrlDelete, Url, 14, u"删除(&K)", "Ctrl+K", u"删除指定的网址", Cmd, "")                                         \
-    I(UrlDeleteAll, Url, 15, u"全部删除(&D)", "", u"清空当前网址列表", Cmd, "")                                      \
+    I(UrlDelete, Url, 14, u"删除(&K)", "Ctrl+K", u"删除指定的网址", Cmd, "list-remove")                              \
+    I(UrlDeleteAll, Url, 15, u"全部删除(&D)", "", u"清空当前网址列表", Cmd, "edit-clear-all")                        \
     S(Url, 16)                                                                                                         \
-    I(UrlFind, Url, 17, u"查找(&S)...", "", u"在网址列表中查找指定的记录", Cmd, "")                                  \
+    I(UrlFind, Url, 17, u"查找(&S)...", "", u"在网址列表中查找指定的记录", Cmd, "edit-find")                         \
     I(UrlFromBrowsers, Url, 18, u"获取其它浏览器浏览网址(&L)", "F4",                                                 \
       u"获取系统中IE内核浏览器当前打开的网址到文章目录页输入框中", Cmd, "")                                          \
     S(Url, 19)                                                                                                         \
     I(UrlAutoClear, Url, 20, u"自动清空以前网址(&C)", "", u"点击获取列表按钮后先清空网址列表中的网址", FlagOn, "")   \
                                                                                                                        \
-    I(BrowseForward, Browse, 0, u"前进(&B)", "", u"前进到下一级网址", Cmd, "")                                       \
-    I(BrowseBack, Browse, 1, u"后退(&F)", "Alt+Backspace", u"退回上一级网址", Cmd, "")                               \
-    I(BrowseStop, Browse, 2, u"停止(&T)", "", u"停止网页读取", Cmd, "")                                              \
-    I(BrowseRefresh, Browse, 3, u"刷新(&N)", "F5", u"刷新当前网页", Cmd, "")                                         \
-    I(BrowseFind, Browse, 4, u"查找(&Z)", "", u"在网页中查找并高亮某字串", Cmd, "")                                  \
+    I(BrowseForward, Browse, 0, u"前进(&B)", "", u"前进到下一级网址", Cmd, "go-next")                                \
+    I(BrowseBack, Browse, 1, u"后退(&F)", "Alt+Backspace", u"退回上一级网址", Cmd, "go-previous")                    \
+    I(BrowseStop, Browse, 2, u"停止(&T)", "", u"停止网页读取", Cmd, "process-stop")                                  \
+    I(BrowseRefresh, Browse, 3, u"刷新(&N)", "F5", u"刷新当前网页", Cmd, "view-refresh")                             \
+    I(BrowseFind, Browse, 4, u"查找(&Z)", "", u"在网页中查找并高亮某字串", Cmd, "edit-find")                         \
     S(Browse, 5)                                                                                                       \
-    I(BrowseHome, Browse, 6, u"主页(&H)", "", u"打开软件设定的主页", Cmd, "")                                        \
-    I(BrowseSearch, Browse, 7, u"百度搜索(&S)...", "Ctrl+F", u"搜索页面中的文字", Cmd, "")                           \
+    I(BrowseHome, Browse, 6, u"主页(&H)", "", u"打开软件设定的主页", Cmd, "go-home")                                 \
+    I(BrowseSearch, Browse, 7, u"百度搜索(&S)...", "Ctrl+F", u"搜索页面中的文字", Cmd, "system-search")              \
     I(BrowseScroll, Browse, 8, u"向下滚屏(&M)", "", u"自动向下滚动页面", Cmd, "")                                    \
     S(Browse, 9)                                                                                                       \
-    I(BrowseInternetOptions, Browse, 10, u"Internet选项(&O)", "", u"打开Internet选项控制面板进行设置", Cmd, "")      \
+    I(BrowseInternetOptions, Browse, 10, u"Internet选项(&O)", "", u"打开Internet选项控制面板进行设置", Cmd, "preferences-system") \
                                                                                                                        \
-    I(TextNew, Text, 0, u"新建(&N)", "Ctrl+N", u"清空文本框中的内容", Cmd, "")                                       \
-    I(TextSave, Text, 1, u"保存(&S)", "Ctrl+S", u"保存文本框中的内容", Cmd, "")                                      \
+    I(TextNew, Text, 0, u"新建(&N)", "Ctrl+N", u"清空文本框中的内容", Cmd, "document-new")                           \
+    I(TextSave, Text, 1, u"保存(&S)", "Ctrl+S", u"保存文本框中的内容", Cmd, "document-save")                         \
     S(Text, 2)                                                                                                         \
-    I(TextFind, Text, 3, u"查找(&F)", "", u"查找", Cmd, "")                                                          \
+    I(TextFind, Text, 3, u"查找(&F)", "", u"查找", Cmd, "edit-find")                                                 \
     I(TextFindNext, Text, 4, u"查找下一个(&N)", "F3", u"查找下一个", Cmd, "")                                        \
-    I(TextReplace, Text, 5, u"查找替换(&R)...", "Ctrl+F3", u"查找替换文本框中的内容", Cmd, "")                       \
+    I(TextReplace, Text, 5, u"查找替换(&R)...", "Ctrl+F3", u"查找替换文本框中的内容", Cmd, "edit-find-replace")      \
     U(TextConvert, Text, 6, u"简繁转换(&J)", u"", Convert)                                                           \
     U(TextInsert, Text, 7, u"插入当前网页(&I)", u"", Insert)                                                         \
     U(TextDelete, Text, 8, u"特殊删除(&D)", u"", Delete)                                                             \
@@ -114,7 +114,7 @@ namespace quillmoss::shell {
     I(TextGrabLinks, Text, 11, u"抓取已打开浏览器中的链接(&U)", "F6",                                                \
       u"自动复制当前电脑中打开浏览器(IE内核浏览器)中的链接，可整理后用于采集文本", Cmd, "")                          \
     S(Text, 12)                                                                                                        \
-    I(TextReflow, Text, 13, u"一键段落重排(&P)", "F2", u"按段落重排选项中选定项目对文本进行段落重排", Cmd, "")       \
+    I(TextReflow, Text, 13, u"一键段落重排(&P)", "F2", u"按段落重排选项中选定项目对文本进行段落重排", Cmd, "format-justify-fill") \
     U(TextReflowOptions, Text, 14, u"段落重排选项(&O)", u"段落重排选项设置", Reflow)                                 \
                                                                                                                        \
     I(ToSimplified, Convert, 0, u"繁体转简体(&J)", "", u"繁体中文字转换为简体中文字", Cmd, "")                       \
@@ -174,20 +174,20 @@ namespace quillmoss::shell {
     I(ModeImages, Modes, 6, u"批量采集图片(&T)", "", u"从一个或多个连续或不连续的网页上下载图片到本地", Cmd, "")     \
     I(ModeDownload, Modes, 7, u"批量下载文件(&F)", "", u"下载网址列表文件到本地", Cmd, "")                           \
                                                                                                                        \
-    I(HelpTopics, Help, 0, u"帮助主题(&H)...", "F1", u"打开程序帮助主题", Cmd, "")                                   \
+    I(HelpTopics, Help, 0, u"帮助主题(&H)...", "F1", u"打开程序帮助主题", Cmd, "help-contents")                      \
     S(Help, 1)                                                                                                         \
     I(HelpSite, Help, 2, u"打开软件网站(&W)", "", u"打开作者网站", Cmd, "")                                          \
     I(HelpForum, Help, 3, u"打开软件论坛(&B)", "", u"打开官方论坛", Cmd, "")                                         \
-    I(HelpMail, Help, 4, u"写信给作者(&M)", "", u"写信给作者", Cmd, "")                                              \
-    I(HelpUpdate, Help, 5, u"检测更新(&N)", "", u"检测软件是否有更新", Cmd, "")                                      \
+    I(HelpMail, Help, 4, u"写信给作者(&M)", "", u"写信给作者", Cmd, "mail-message-new")                              \
+    I(HelpUpdate, Help, 5, u"检测更新(&N)", "", u"检测软件是否有更新", Cmd, "system-software-update")                \
     S(Help, 6)                                                                                                         \
-    I(HelpAbout, Help, 7, u"关于(&A)...", "", u"关于本软件", Cmd, "")                                                \
+    I(HelpAbout, Help, 7, u"关于(&A)...", "", u"关于本软件", Cmd, "help-about")                                      \
                                                                                                                        \
-    I(FolderNew, Folder, 0, u"新建子目录(&N)...", "", u"新建一个目录", Cmd, "")                                      \
-    I(FolderDelete, Folder, 1, u"删除子目录(&D)...", "", u"删除当前目录", Cmd, "")                                   \
-    I(FolderOpen, Folder, 2, u"打开此目录(&O)...", "", u"打开资源管理器并转到当前目录", Cmd, "")                     \
+    I(FolderNew, Folder, 0, u"新建子目录(&N)...", "", u"新建一个目录", Cmd, "folder-new")                            \
+    I(FolderDelete, Folder, 1, u"删除子目录(&D)...", "", u"删除当前目录", Cmd, "edit-delete")                        \
+    I(FolderOpen, Folder, 2, u"打开此目录(&O)...", "", u"打开资源管理器并转到当前目录", Cmd, "folder-open")          \
                                                                                                                        \
-    I(FileDelete, File, 0, u"删除文件(&D)...", "", u"删除当前指定文件", Cmd, "")                                     \
+    I(FileDelete, File, 0, u"删除文件(&D)...", "", u"删除当前指定文件", Cmd, "edit-delete")                          \
     I(FileRename, File, 1, u"文件改名(&N)...", "", u"修改当前文件名", Cmd, "")                                       \
     U(FileBatchRename, File, 2, u"批量改名(&P)", u"", Rename)                                                        \
     I(FileReflowAll, File, 3, u"全部重排段落(&A)...", "",                                                            \
@@ -215,18 +215,18 @@ namespace quillmoss::shell {
     I(DecodeHex, Decode, 0, u"16进制编码转为国标码(&S)", "", u"将原来带16进制编码的网址转换为国标码", Cmd, "")       \
     I(DecodeUtf8, Decode, 1, u"UTF-8编码转为国标码(&U)", "", u"将原来带UTF-8编码的网址转换为国标码", Cmd, "")        \
                                                                                                                        \
-    I(EditUndo, Edit, 0, u"撤销(&U)", "Ctrl+Z", u"撤销编辑", Cmd, "")                                                \
+    I(EditUndo, Edit, 0, u"撤销(&U)", "Ctrl+Z", u"撤销编辑", Cmd, "edit-undo")                                       \
     S(Edit, 1)                                                                                                         \
-    I(EditCut, Edit, 2, u"剪切(&T)", "Ctrl+X", u"剪切选定文本", Cmd, "")                                             \
-    I(EditCopy, Edit, 3, u"复制(&C)", "Ctrl+C", u"复制选定文本", Cmd, "")                                            \
-    I(EditPaste, Edit, 4, u"粘贴(&P)", "Ctrl+V", u"粘贴文本", Cmd, "")                                               \
-    I(EditDelete, Edit, 5, u"删除(&D)", "Del", u"删除文本", Cmd, "")                                                 \
+    I(EditCut, Edit, 2, u"剪切(&T)", "Ctrl+X", u"剪切选定文本", Cmd, "edit-cut")                                     \
+    I(EditCopy, Edit, 3, u"复制(&C)", "Ctrl+C", u"复制选定文本", Cmd, "edit-copy")                                   \
+    I(EditPaste, Edit, 4, u"粘贴(&P)", "Ctrl+V", u"粘贴文本", Cmd, "edit-paste")                                     \
+    I(EditDelete, Edit, 5, u"删除(&D)", "Del", u"删除文本", Cmd, "edit-delete")                                      \
     S(Edit, 6)                                                                                                         \
-    I(EditFind, Edit, 7, u"查找(&F)", "", u"在编辑区查找字符串", Cmd, "")                                            \
+    I(EditFind, Edit, 7, u"查找(&F)", "", u"在编辑区查找字符串", Cmd, "edit-find")                                   \
     I(EditFindNext, Edit, 8, u"查找下一个(&N)\tF3", "", u"继续查找指定的字符串", Cmd, "")                            \
-    I(EditReplace, Edit, 9, u"查找替换(&R)", "", u"查找替换指定文本", Cmd, "")                                       \
+    I(EditReplace, Edit, 9, u"查找替换(&R)", "", u"查找替换指定文本", Cmd, "edit-find-replace")                      \
     S(Edit, 10)                                                                                                        \
-    I(EditSelectAll, Edit, 11, u"全选(&A)", "Ctrl+A", u"选择全部文本", Cmd, "")                                      \
+    I(EditSelectAll, Edit, 11, u"全选(&A)", "Ctrl+A", u"选择全部文本", Cmd, "edit-select-all")                       \
     S(Edit, 12)                                                                                                        \
     I(EditWebTable, Edit, 13, u"网页表格转文本表格(&B)", "", u"将上面网页上选中的表格转换为文本表格", Cmd, "")
 

@@ -1,18 +1,21 @@
+#include "collector/shell/main_menus.h"
 #include "collector/shell/toolbar.h"
 
 #include <QAction>
 #include <QIcon>
+#include <QMainWindow>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "test_files.h"
 
-using quillmoss::shell::Toolbar;
+using namespace quillmoss::shell;
 
-// The toolbar takes its pictures from the desktop's icon theme by freedesktop name, and
-// keeps its own where the theme has none. Adwaita comes with scripts/setup-deps.
-class TestToolbarIcons : public QObject {
+// The toolbar and the menus take their pictures from the desktop's icon theme by freedesktop
+// name; the toolbar keeps its own where the theme has none. Adwaita comes with
+// scripts/setup-deps.
+class TestThemeIcons : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void themedWhereTheThemeHasThem()
@@ -36,6 +39,15 @@ private Q_SLOTS:
             QVERIFY2(bar.button(key)->icon().name().isEmpty(), qPrintable(key));
             QVERIFY(!bar.button(key)->icon().isNull());
         }
+
+        QMainWindow window;
+        MainMenus menus(&window);
+        const QList<std::pair<Item, QString>> items = {
+            {Item::BrowseBack, "go-previous"}, {Item::BrowseRefresh, "view-refresh"}, {Item::TextSave, "document-save"},
+            {Item::EditCut, "edit-cut"},       {Item::EditPaste, "edit-paste"},       {Item::HelpAbout, "help-about"}};
+        for (const auto &[id, name] : items) {
+            QCOMPARE(menus.action(id)->icon().name(), name);
+        }
     }
 
     void drawnWhereTheThemeHasNone()
@@ -52,9 +64,13 @@ private Q_SLOTS:
                 QVERIFY2(!button->icon().isNull(), qPrintable(Toolbar::key(position)));
             }
         }
+        // A menu item shows no picture then.
+        QMainWindow window;
+        MainMenus menus(&window);
+        QVERIFY(menus.action(Item::EditCut)->icon().isNull());
         QIcon::setThemeSearchPaths(paths);
     }
 };
 
-QTEST_MAIN(TestToolbarIcons)
-#include "tst_toolbar_icons.moc"
+QTEST_MAIN(TestThemeIcons)
+#include "tst_theme_icons.moc"
