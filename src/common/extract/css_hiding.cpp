@@ -1,0 +1,351 @@
+#include "common/extract/css_hiding.h"
+
+#include <cmath>
+
+namespace common::extract {
+
+namespace {
+
+// The number a CSS length starts with and its unit; nan when there is none.
+double leadingNumber(QStringView v, QStringView *unit = nullptr)
+{
+    qsizetype i = 0;
+    while (i < v.size() && (v[i].isDigit() || v[i] == u'.' || v[i] == u'-' || v[i] == u'+')) {
+        ++i;
+    }
+    bool ok = false;
+    const double d = v.left(i).toDouble(&ok);
+    if (unit) {
+        *unit = v.mid(i).trimmed();
+    }
+    return ok ? d : std::nan("");
+}
+
+double lengthInPx(QStringView v)
+{
+    QStringView unit;
+    const double d = leadingNumber(v, &unit);
+    if (std::isnan(d)) {
+        return d;
+    }
+    if (unit.isEmpty() || unit == u"px") {
+        return d;
+    }
+    if (unit == u"pt") {
+        return d * 4 / 3;
+    }
+    if (unit == u"em" || unit == u"rem") {
+        return d * 16;
+    }
+    if (unit == u"%") {
+        return d * 0.16;
+    }
+    return d == 0 ? 0 : std::nan("");
+}
+
+int namedColour(QStringView v)
+{
+    static const QHash<QString, int> names = {
+        {QStringLiteral("white"), 0xffffff}, {QStringLiteral("black"), 0x000000}, {QStringLiteral("red"), 0xff0000},
+        {QStringLiteral("green"), 0x008000}, {QStringLiteral("blue"), 0x0000ff}, {QStringLiteral("yellow"), 0xffff00},
+        {QStringLiteral("gray"), 0x808080}, {QStringLiteral("grey"), 0x808080}, {QStringLiteral("silver"), 0xc0c0c0},
+        {QStringLiteral("whitesmoke"), 0xf5f5f5}, {QStringLiteral("snow"), 0xfffafa}, {QStringLiteral("ivory"), 0xfffff0},
+        {QStringLiteral("beige"), 0xf5f5dc}, {QStringLiteral("linen"), 0xfaf0e6}, {QStringLiteral("navy"), 0x000080},
+        {QStringLiteral("maroon"), 0x800000}, {QStringLiteral("orange"), 0xffa500}, {QStringLiteral("purple"), 0x800080},
+    };
+    return names.value(v.toString(), kUnknownColour);
+}
+
+} // namespace
+
+void StyleEffect::mergeFrom(const StyleEffect &other)
+{
+    hidden = hidden || other.hidden;
+    if (other.colour != kNoColour) {
+        colour = other.colour;
+    }
+    if (other.background != kNoColour) {
+        background = other.background;
+    }
+}
+
+int parseColour(QStringView value)
+{
+    const QString v = value.trimmed().toString().toLower();
+    if (v.isEmpty()) {
+        return kNoColour;
+    }
+    if (v.startsWith(u'#')) {
+        QString hex = v.mid(1);
+        if (hex.size() == 3 || hex.size() == 4) {
+            hex = QString(hex[0]) + hex[0] + hex[1] + hex[1] + hex[2] + hex[2];
+        } else if (hex.size() == 8) {
+            hex.chop(2);
+        }
+        bool ok = false;
+        const int rgb = hex.size() == 6 ? hex.toInt(&ok, 16) : 0;
+        return ok ? rgb : kUnknownColour;
+    }
+    if (v.startsWith(u"rgb")) {
+        const qsizetype open = v.indexOf(u'(');
+        const qsizetype close = v.indexOf(u')');
+        if (open < 0 || close < open) {
+            return kUnknownColour;
+        }
+        QString inner = v.mid(open + 1, close - open - 1);
+        inner.replace(u'/', u',');
+        inner.replace(u' ', u',');
+        QList<double> parts;
+        for (const QString &p : inner.split(u',', Qt::SkipEmptyParts)) {
+            const double d = leadingNumber(p);
+            if (std::isnan(d)) {
+                return kUnknownColour;
+            }
+            parts.append(p.endsWith(u'%') ? d * 2.55 : d);
+        }
+        if (parts.size() < 3) {
+            return kUnknownColour;
+        }
+        if (parts.size() >= 4 && parts[3] <= 0.01) {
+            return kNoColour; // transparent: the background behind shows
+        }
+        const auto c = [](double d) { return qBound(0, int(std::lround(d)), 255); };
+        return (c(parts[0]) << 16) | (c(parts[1]) << 8) | c(parts[2]);
+    }
+    if (v == u"transparent" || v == u"inherit" || v == u"initial" || v == u"unset" || v == u"none") {
+        return kNoColour;
+    }
+    return namedColour(v);
+}
+
+bool sameColour(int a, int b)
+{
+    if (a < 0 || b < 0) {
+        return false;
+    }
+    for (int shift = 0; shift <= 16; shift += 8) {
+        if (std::abs(((a >> shift) & 0xff) - ((b >> shift) & 0xff)) > 8) {
+            return false;
+        }
+    }
+    return true;
+}
+
+StyleEffect parseDeclarations(QStringView block)
+{
+    StyleEffect e;
+    bool positioned = false;
+    bool offFar = false;
+    bool overflowHidden = false;
+    bool zeroBox = false;
+    for (QStringView decl : block.split(u';')) {
+        const qsizetype colon = decl.indexOf(u':');
+        if (colon < 0) {
+            continue;
+        }
+        const QString prop = decl.left(colon).trimmed().toString().toLower();
+        QString value = decl.mid(colon + 1).trimmed().toString().toLower();
+        if (const qsizetype bang = value.indexOf(u'!'); bang >= 0) {
+            value = value.left(bang).trimmed();
+        }
+        if (prop == u"display") {
+            e.hidden = e.hidden || value == u"none";
+        } else if (prop == u"visibility") {
+            e.hidden = e.hidden || value == u"hidden" || value == u"collapse";
+        } else if (prop == u"opacity") {
+            const double d = leadingNumber(value);
+            e.hidden = e.hidden || (!std::isnan(d) && d <= 0.01);
+        } else if (prop == u"font-size") {
+            const double px = lengthInPx(value);
+            e.hidden = e.hidden || (!std::isnan(px) && px < 3);
+        } else if (prop == u"color") {
+            e.colour = parseColour(value);
+        } else if (prop == u"background-color") {
+            e.background = parseColour(value);
+        } else if (prop == u"background") {
+            if (value.contains(u"url(") || value.contains(u"gradient") || value.contains(u"var(")) {
+                e.background = kUnknownColour;
+            } else {
+                // The colour is one of the words; rgb() may hold spaces, so try it whole first.
+                int c = parseColour(value);
+                if (c == kUnknownColour) {
+                    for (const QString &word : value.split(u' ', Qt::SkipEmptyParts)) {
+                        const int w = parseColour(word);
+                        if (w != kUnknownColour) {
+                            c = w;
+                            break;
+                        }
+                    }
+                }
+                e.background = c;
+            }
+        } else if (prop == u"position") {
+            positioned = value == u"absolute" || value == u"fixed";
+        } else if (prop == u"left" || prop == u"top" || prop == u"text-indent") {
+            const double px = lengthInPx(value);
+            if (!std::isnan(px) && px <= -999) {
+                if (prop == u"text-indent") {
+                    e.hidden = true;
+                } else {
+                    offFar = true;
+                }
+            }
+        } else if (prop == u"clip") {
+            QString v = value;
+            v.remove(u' ');
+            e.hidden = e.hidden || v.startsWith(u"rect(0px,0px,0px,0px)") || v.startsWith(u"rect(0,0,0,0)")
+                || v.startsWith(u"rect(1px,1px,1px,1px)");
+        } else if (prop == u"clip-path") {
+            e.hidden = e.hidden || value.startsWith(u"inset(50%") || value.startsWith(u"inset(100%");
+        } else if (prop == u"overflow") {
+            overflowHidden = value.startsWith(u"hidden") || value.startsWith(u"clip");
+        } else if (prop == u"height" || prop == u"width" || prop == u"max-height" || prop == u"max-width") {
+            const double px = lengthInPx(value);
+            zeroBox = zeroBox || (!std::isnan(px) && px <= 1);
+        }
+    }
+    e.hidden = e.hidden || (positioned && offFar) || (overflowHidden && zeroBox);
+    return e;
+}
+
+void StyleRules::addStyleSheet(QStringView css)
+{
+    // Comments out first; then selector { block } pairs. At-rules ( @media and the like) are
+    // skipped whole: their rules hold for some screens only.
+    QString text;
+    text.reserve(css.size());
+    for (qsizetype i = 0; i < css.size();) {
+        if (css[i] == u'/' && i + 1 < css.size() && css[i + 1] == u'*') {
+            const qsizetype close = css.indexOf(u"*/", i + 2);
+            i = close < 0 ? css.size() : close + 2;
+            continue;
+        }
+        text.append(css[i]);
+        ++i;
+    }
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype open = text.indexOf(u'{', i);
+        if (open < 0) {
+            break;
+        }
+        const QStringView selector = QStringView(text).mid(i, open - i).trimmed();
+        if (selector.startsWith(u'@')) {
+            // Skip the at-rule's block with its nested blocks.
+            int depth = 0;
+            qsizetype j = open;
+            for (; j < text.size(); ++j) {
+                if (text[j] == u'{') {
+                    ++depth;
+                } else if (text[j] == u'}' && --depth == 0) {
+                    break;
+                }
+            }
+            i = j + 1;
+            continue;
+        }
+        const qsizetype close = text.indexOf(u'}', open + 1);
+        if (close < 0) {
+            break;
+        }
+        const StyleEffect effect = parseDeclarations(QStringView(text).mid(open + 1, close - open - 1));
+        if (effect.hidden || effect.colour != kNoColour || effect.background != kNoColour) {
+            for (QStringView one : selector.split(u',')) {
+                addRule(one.trimmed(), effect);
+            }
+        }
+        i = close + 1;
+    }
+}
+
+void StyleRules::addRule(QStringView selector, const StyleEffect &effect)
+{
+    if (selector.isEmpty()) {
+        return;
+    }
+    Rule rule;
+    rule.effect = effect;
+    // One compound only: letters, digits, "-", "_", "." and "#".
+    qsizetype i = 0;
+    const auto word = [&]() {
+        const qsizetype from = i;
+        while (i < selector.size() && (selector[i].isLetterOrNumber() || selector[i] == u'-' || selector[i] == u'_')) {
+            ++i;
+        }
+        return selector.mid(from, i - from).toString();
+    };
+    rule.tag = word().toLower();
+    while (i < selector.size()) {
+        const QChar c = selector[i++];
+        const QString w = word();
+        if (w.isEmpty()) {
+            return;
+        }
+        if (c == u'.') {
+            rule.classes.append(w);
+        } else if (c == u'#') {
+            rule.id = w;
+        } else {
+            return; // a combinator, an attribute or a pseudo-class: not for us
+        }
+    }
+    if (rule.tag == u"*") {
+        rule.tag.clear();
+    }
+    const qsizetype index = m_rules.size();
+    if (!rule.classes.isEmpty()) {
+        m_byClass[rule.classes.first()].append(index);
+    } else if (!rule.id.isEmpty()) {
+        m_byId[rule.id].append(index);
+    } else if (!rule.tag.isEmpty()) {
+        m_byTag[rule.tag].append(index);
+    } else {
+        return;
+    }
+    m_rules.append(rule);
+}
+
+StyleEffect StyleRules::effectFor(const QString &tag, const QString &id, const QString &classes) const
+{
+    StyleEffect e;
+    if (m_rules.isEmpty()) {
+        return e;
+    }
+    const QStringList own = classes.split(u' ', Qt::SkipEmptyParts);
+    QList<qsizetype> hits;
+    const auto consider = [&](const QList<qsizetype> &list) {
+        for (qsizetype r : list) {
+            const Rule &rule = m_rules.at(r);
+            if ((!rule.tag.isEmpty() && rule.tag != tag) || (!rule.id.isEmpty() && rule.id != id)) {
+                continue;
+            }
+            bool all = true;
+            for (const QString &c : rule.classes) {
+                all = all && own.contains(c);
+            }
+            if (all && !hits.contains(r)) {
+                hits.append(r);
+            }
+        }
+    };
+    if (const auto t = m_byTag.constFind(tag); t != m_byTag.cend()) {
+        consider(*t);
+    }
+    if (!id.isEmpty()) {
+        if (const auto t = m_byId.constFind(id); t != m_byId.cend()) {
+            consider(*t);
+        }
+    }
+    for (const QString &c : own) {
+        if (const auto t = m_byClass.constFind(c); t != m_byClass.cend()) {
+            consider(*t);
+        }
+    }
+    std::sort(hits.begin(), hits.end());
+    for (qsizetype r : hits) {
+        e.mergeFrom(m_rules.at(r).effect);
+    }
+    return e;
+}
+
+} // namespace common::extract

@@ -1,0 +1,200 @@
+#include "common/extract/html_model.h"
+
+#include "common/charset.h"
+#include "common/extract/css_hiding.h"
+
+#include <gumbo.h>
+
+#include <array>
+#include <memory>
+
+namespace common::extract {
+
+namespace {
+
+struct OutputDeleter {
+    void operator()(GumboOutput *out) const { gumbo_destroy_output(&kGumboDefaultOptions, out); }
+};
+
+Tag tagOf(const GumboElement &el)
+{
+    static const std::array<Tag, GUMBO_TAG_LAST + 1> table = [] {
+        std::array<Tag, GUMBO_TAG_LAST + 1> t{};
+        for (int i = 0; i < GUMBO_TAG_LAST; ++i) {
+            t[i] = tagFromName(QString::fromLatin1(gumbo_normalized_tagname(GumboTag(i))));
+        }
+        t[GUMBO_TAG_LAST] = Tag::Other;
+        return t;
+    }();
+    return el.tag <= GUMBO_TAG_LAST ? table[el.tag] : Tag::Other;
+}
+
+QString attr(const GumboElement &el, const char *name)
+{
+    const GumboAttribute *a = gumbo_get_attribute(&el.attributes, name);
+    return a ? QString::fromUtf8(a->value) : QString();
+}
+
+bool hasAttr(const GumboElement &el, const char *name)
+{
+    return gumbo_get_attribute(&el.attributes, name) != nullptr;
+}
+
+// Elements whose children are not read: their content is never text on the page.
+bool skipsContent(Tag t)
+{
+    return t >= Tag::Audio;
+}
+
+QString textOfChildren(const GumboElement &el)
+{
+    QString s;
+    for (unsigned i = 0; i < el.children.length; ++i) {
+        const auto *c = static_cast<const GumboNode *>(el.children.data[i]);
+        if (c->type == GUMBO_NODE_TEXT || c->type == GUMBO_NODE_WHITESPACE || c->type == GUMBO_NODE_CDATA) {
+            s += QString::fromUtf8(c->v.text.text);
+        }
+    }
+    return s;
+}
+
+// The style sheets, the title and the base address: read before the tree is built, since a
+// <style> may come after the elements it hides.
+void readHead(const GumboNode *root, StyleRules &rules, PageModel &model)
+{
+    QList<const GumboNode *> stack{root};
+    bool haveTitle = false;
+    bool haveBase = false;
+    while (!stack.isEmpty()) {
+        const GumboNode *n = stack.takeLast();
+        if (n->type != GUMBO_NODE_ELEMENT && n->type != GUMBO_NODE_DOCUMENT && n->type != GUMBO_NODE_TEMPLATE) {
+            continue;
+        }
+        const GumboVector &children = n->type == GUMBO_NODE_DOCUMENT ? n->v.document.children : n->v.element.children;
+        if (n->type == GUMBO_NODE_ELEMENT) {
+            const GumboElement &el = n->v.element;
+            if (el.tag == GUMBO_TAG_STYLE) {
+                rules.addStyleSheet(textOfChildren(el));
+                continue;
+            }
+            if (el.tag == GUMBO_TAG_TITLE && !haveTitle && el.tag_namespace == GUMBO_NAMESPACE_HTML) {
+                model.title = textOfChildren(el).simplified();
+                haveTitle = true;
+                continue;
+            }
+            if (el.tag == GUMBO_TAG_BASE && !haveBase && hasAttr(el, "href")) {
+                model.baseHref = attr(el, "href").trimmed();
+                haveBase = true;
+            }
+            if (el.tag == GUMBO_TAG_SVG || el.tag == GUMBO_TAG_SCRIPT) {
+                continue;
+            }
+        }
+        for (unsigned i = children.length; i-- > 0;) {
+            stack.append(static_cast<const GumboNode *>(children.data[i]));
+        }
+    }
+}
+
+struct OpenFrame {
+    const GumboNode *node;
+    unsigned next;
+    int background; // the background behind this element's content
+};
+
+PageModel build(const QByteArray &utf8, const QString &url)
+{
+    PageModel model;
+    model.url = url;
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0; // errors are not needed; recording them costs memory on bad pages
+    std::unique_ptr<GumboOutput, OutputDeleter> out(gumbo_parse_with_options(&options, utf8.constData(),
+                                                                             size_t(utf8.size())));
+    if (!out || !out->root) {
+        return model;
+    }
+    StyleRules rules;
+    readHead(out->document, rules, model);
+
+    PageModelBuilder builder(model);
+    QList<OpenFrame> stack;
+    const auto enter = [&](const GumboNode *n, int background) {
+        const GumboElement &el = n->v.element;
+        const Tag tag = tagOf(el);
+        ElementAttrs a;
+        a.id = attr(el, "id");
+        a.className = attr(el, "class").simplified();
+        a.role = attr(el, "role");
+        if (tag == Tag::A || tag == Tag::Link) {
+            a.href = attr(el, "href").trimmed();
+            a.rel = attr(el, "rel");
+        }
+        const QString tagName = el.tag == GUMBO_TAG_UNKNOWN ? QString() : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
+        StyleEffect effect = rules.effectFor(tagName, a.id, a.className);
+        if (el.tag == GUMBO_TAG_FONT && hasAttr(el, "color")) {
+            effect.colour = parseColour(attr(el, "color"));
+        }
+        if (hasAttr(el, "bgcolor")) {
+            effect.background = parseColour(attr(el, "bgcolor"));
+        }
+        if (hasAttr(el, "style")) {
+            effect.mergeFrom(parseDeclarations(attr(el, "style")));
+        }
+        quint8 hidden = 0;
+        if (effect.hidden || hasAttr(el, "hidden") || attr(el, "aria-hidden").trimmed().toLower() == u"true"
+            || (el.tag == GUMBO_TAG_INPUT && attr(el, "type").toLower() == u"hidden")) {
+            hidden |= HiddenByStyle;
+        }
+        const int ownBackground = effect.background == kNoColour ? background : effect.background;
+        if (effect.colour >= 0 && sameColour(effect.colour, ownBackground)) {
+            hidden |= HiddenByColour;
+        }
+        builder.open(tag, hidden, std::move(a));
+        if (skipsContent(tag)) {
+            builder.close();
+            return;
+        }
+        stack.append({n, 0, ownBackground});
+    };
+    enter(out->root, 0xffffff);
+    while (!stack.isEmpty()) {
+        OpenFrame &top = stack.last();
+        const GumboVector &children = top.node->v.element.children;
+        if (top.next >= children.length) {
+            stack.removeLast();
+            builder.close();
+            continue;
+        }
+        const auto *c = static_cast<const GumboNode *>(children.data[top.next++]);
+        switch (c->type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            enter(c, top.background);
+            break;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            builder.text(QString::fromUtf8(c->v.text.text));
+            break;
+        default:
+            break;
+        }
+    }
+    builder.finish();
+    return model;
+}
+
+} // namespace
+
+PageModel modelFromHtml(const QByteArray &bytes, const QString &url)
+{
+    return modelFromHtml(decodePage(bytes), url);
+}
+
+PageModel modelFromHtml(const QString &html, const QString &url)
+{
+    // toUtf8 turns lone surrogates into U+FFFD, so gumbo always gets valid UTF-8.
+    return build(html.toUtf8(), url);
+}
+
+} // namespace common::extract

@@ -1,0 +1,736 @@
+#include "common/extract/main_text.h"
+
+#include "common/extract/html_model.h"
+
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace common::extract {
+
+namespace {
+
+bool isCjk(char16_t c)
+{
+    return (c >= 0x3040 && c <= 0x30ff) || (c >= 0x3400 && c <= 0x4dbf) || (c >= 0x4e00 && c <= 0x9fff)
+        || (c >= 0xac00 && c <= 0xd7af) || (c >= 0xf900 && c <= 0xfaff);
+}
+
+bool isCjkPunctuation(char16_t c)
+{
+    switch (c) {
+    case u'，': case u'。': case u'！': case u'？': case u'；': case u'：': case u'“': case u'”': case u'…':
+    case u'、': case u'「': case u'」': case u'『': case u'』': case u'（': case u'）': case u'《': case u'》':
+    case u'‘': case u'’':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isBlank(QChar c)
+{
+    return c.isSpace() || c == QChar(0x3000) || c == QChar(0x00a0) || c == QChar(0xfeff) || c == QChar(0x200b);
+}
+
+// Text counts of a stretch of text: characters that are not blank, those that are CJK, and
+// sentence punctuation (a Latin mark only where a word ends, so that numbers and addresses
+// do not count).
+struct Counts {
+    qint32 chars = 0;
+    qint32 cjk = 0;
+    qint32 punct = 0;
+
+    void add(const Counts &o)
+    {
+        chars += o.chars;
+        cjk += o.cjk;
+        punct += o.punct;
+    }
+    // CJK characters carry about twice the content of a Latin letter.
+    qint32 weight() const { return chars + cjk; }
+};
+
+Counts countText(QStringView s)
+{
+    Counts c;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar ch = s[i];
+        if (isBlank(ch)) {
+            continue;
+        }
+        ++c.chars;
+        const char16_t u = ch.unicode();
+        if (isCjk(u)) {
+            ++c.cjk;
+        } else if (isCjkPunctuation(u)) {
+            ++c.punct;
+        } else if (u == u',' || u == u'.' || u == u'!' || u == u'?' || u == u';') {
+            if (i + 1 >= s.size() || isBlank(s[i + 1]) || s[i + 1] == u'"' || s[i + 1] == u')') {
+                ++c.punct;
+            }
+        }
+    }
+    return c;
+}
+
+bool isBlock(Tag t)
+{
+    switch (t) {
+    case Tag::Address: case Tag::Article: case Tag::Aside: case Tag::Blockquote: case Tag::Body: case Tag::Caption:
+    case Tag::Center: case Tag::Dd: case Tag::Details: case Tag::Dialog: case Tag::Div: case Tag::Dl: case Tag::Dt:
+    case Tag::Fieldset: case Tag::Figcaption: case Tag::Figure: case Tag::Footer: case Tag::Form: case Tag::H1:
+    case Tag::H2: case Tag::H3: case Tag::H4: case Tag::H5: case Tag::H6: case Tag::Header: case Tag::Hr:
+    case Tag::Html: case Tag::Li: case Tag::Main: case Tag::Menu: case Tag::Nav: case Tag::Ol: case Tag::P:
+    case Tag::Pre: case Tag::Section: case Tag::Summary: case Tag::Table: case Tag::Tbody: case Tag::Td:
+    case Tag::Tfoot: case Tag::Th: case Tag::Thead: case Tag::Tr: case Tag::Ul: case Tag::Select:
+    case Tag::Textarea: case Tag::Option:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isHeading(Tag t)
+{
+    return t >= Tag::H1 && t <= Tag::H6;
+}
+
+// A paragraph's own element; its score starts at the element around it.
+bool isParagraphTag(Tag t)
+{
+    switch (t) {
+    case Tag::P: case Tag::Pre: case Tag::H2: case Tag::H3: case Tag::H4: case Tag::H5: case Tag::H6:
+    case Tag::Td: case Tag::Th: case Tag::Li: case Tag::Dd: case Tag::Dt: case Tag::Blockquote:
+    case Tag::Figcaption: case Tag::Caption:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Interface and embedded objects: never part of an article's text.
+bool isWidget(Tag t)
+{
+    switch (t) {
+    case Tag::Nav: case Tag::Aside: case Tag::Form: case Tag::Button: case Tag::Select: case Tag::Input:
+    case Tag::Textarea: case Tag::Dialog: case Tag::Menu: case Tag::Iframe: case Tag::Object: case Tag::Embed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int tagBonus(Tag t)
+{
+    switch (t) {
+    case Tag::Div: case Tag::Article: case Tag::Main:
+        return 5;
+    case Tag::Pre: case Tag::Td: case Tag::Blockquote: case Tag::Section:
+        return 3;
+    case Tag::Address: case Tag::Ol: case Tag::Ul: case Tag::Dl: case Tag::Dd: case Tag::Dt: case Tag::Li:
+    case Tag::Form:
+        return -3;
+    case Tag::H1: case Tag::H2: case Tag::H3: case Tag::H4: case Tag::H5: case Tag::H6: case Tag::Th:
+        return -5;
+    default:
+        return 0;
+    }
+}
+
+const QRegularExpression &positiveHint()
+{
+    static const QRegularExpression re(
+        QStringLiteral("article|body|content|entry|main|page|post|text|blog|story|chapter|read|txt|novel|"
+                       "zhengwen|detail|neirong|prose"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression &negativeHint()
+{
+    static const QRegularExpression re(
+        QStringLiteral("(^|[-_ ])(ad|ads|advert|hid|tags?|meta)([-_ ]|$)|banner|combx|comment|contact|foot|"
+                       "masthead|media|outbrain|promo|related|scroll|share|sharing|shoutbox|sidebar|skyscraper|"
+                       "sponsor|shopping|widget|nav|recommend|menu|breadcrumb|social|popup|modal|cookie|"
+                       "subscribe|newsletter|login|pager|pagination|copyright|disclaimer|byline|author|"
+                       "toolbar|tuijian|pinglun|guanggao|hot-?list|rank"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// Regions that hold no article, skipped when scoring on the first try.
+const QRegularExpression &unlikelyHint()
+{
+    static const QRegularExpression re(
+        QStringLiteral("comment|sidebar|footer|recommend|related|share|social|banner|nav|menu|breadcrumb|"
+                       "popup|modal|cookie|sponsor|(^|[-_ ])ads?([-_ ]|$)|advert|pinglun|tuijian|guanggao|"
+                       "rank|hot-?list|disqus|remark"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression &likelyHint()
+{
+    static const QRegularExpression re(QStringLiteral("and|article|body|column|content|main|shadow|chapter|txt"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+struct Options {
+    bool skipUnlikely = true;
+    bool classWeights = true;
+    bool cleanConditionally = true;
+};
+
+struct Line {
+    QString text;
+    qint32 container = -1; // the innermost block element around the line's first text
+    Counts counts;
+    qint32 linkChars = 0;
+};
+
+class Engine {
+public:
+    explicit Engine(const PageModel &page);
+    MainText run();
+
+private:
+    void computeVisibility();
+    void computeCounts();
+    int classWeight(qsizetype i) const;
+    double linkDensity(qsizetype i) const;
+    QList<Line> lines(qsizetype from, qsizetype to, const QList<bool> *skip) const;
+    QString attempt(const Options &o);
+    QList<bool> junkIn(const QList<qsizetype> &roots, const Options &o, const QString &title) const;
+    QString cleanTitle() const;
+    QList<NextLink> nextLinks() const;
+    QString textOf(qsizetype i) const;
+
+    const PageModel &m_page;
+    qsizetype m_n;
+    qsizetype m_body = -1;
+    QList<bool> m_visible;
+    QList<bool> m_inLink;
+    QList<Counts> m_counts;
+    QList<qint32> m_linkChars;
+    QList<qint32> m_imgs;
+    QString m_title;
+};
+
+Engine::Engine(const PageModel &page) : m_page(page), m_n(page.nodes.size()) {}
+
+void Engine::computeVisibility()
+{
+    m_visible.resize(m_n);
+    m_inLink.resize(m_n);
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const PageNode &node = m_page.nodes.at(i);
+        const bool parentVisible = node.parent < 0 || m_visible.at(node.parent);
+        m_visible[i] = parentVisible && !(node.hidden & HiddenByStyle) && node.tag < Tag::Audio;
+        m_inLink[i] = node.tag == Tag::A || (node.parent >= 0 && m_inLink.at(node.parent));
+        if (m_body < 0 && node.tag == Tag::Body) {
+            m_body = i;
+        }
+    }
+    // Text coloured like its background is junk when short; a long stretch of it is more
+    // likely a background colour we could not see, so it stays.
+    computeCounts();
+    bool changed = false;
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const PageNode &node = m_page.nodes.at(i);
+        if (m_visible.at(i) && (node.hidden & HiddenByColour) && m_counts.at(i).chars < 100) {
+            for (qsizetype j = i; j < node.end; ++j) {
+                m_visible[j] = false;
+            }
+            changed = true;
+            i = node.end - 1;
+        }
+    }
+    if (changed) {
+        computeCounts();
+    }
+}
+
+void Engine::computeCounts()
+{
+    m_counts.fill(Counts(), m_n);
+    m_linkChars.fill(0, m_n);
+    m_imgs.fill(0, m_n);
+    for (qsizetype i = m_n - 1; i >= 0; --i) {
+        const PageNode &node = m_page.nodes.at(i);
+        if (!m_visible.at(i)) {
+            continue;
+        }
+        if (node.tag == Tag::Text) {
+            m_counts[i] = countText(m_page.texts.at(node.data));
+            if (m_inLink.at(i)) {
+                m_linkChars[i] = m_counts[i].chars;
+            }
+        } else if (node.tag == Tag::Img) {
+            m_imgs[i] = 1;
+        }
+        if (node.parent >= 0) {
+            m_counts[node.parent].add(m_counts.at(i));
+            m_linkChars[node.parent] += m_linkChars.at(i);
+            m_imgs[node.parent] += m_imgs.at(i);
+        }
+    }
+}
+
+int Engine::classWeight(qsizetype i) const
+{
+    const ElementAttrs *a = m_page.attrsOf(i);
+    if (!a) {
+        return 0;
+    }
+    int w = 0;
+    for (const QString *s : {&a->className, &a->id}) {
+        if (s->isEmpty()) {
+            continue;
+        }
+        if (negativeHint().match(*s).hasMatch()) {
+            w -= 25;
+        }
+        if (positiveHint().match(*s).hasMatch()) {
+            w += 25;
+        }
+    }
+    if (a->role == u"main" || a->role == u"article") {
+        w += 25;
+    } else if (a->role == u"navigation" || a->role == u"complementary" || a->role == u"contentinfo"
+               || a->role == u"banner" || a->role == u"menu" || a->role == u"dialog") {
+        w -= 25;
+    }
+    return w;
+}
+
+double Engine::linkDensity(qsizetype i) const
+{
+    const qint32 chars = m_counts.at(i).chars;
+    return chars > 0 ? double(m_linkChars.at(i)) / chars : 0.0;
+}
+
+// The page's lines between from and to, blocks and <br> breaking lines; whitespace collapses as
+// a browser shows it, except in <pre>. Elements marked in skip are left out.
+QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip) const
+{
+    QList<Line> out;
+    Line cur;
+    QString pending;          // the current line's text, whitespace collapsed
+    bool pendingSpace = false; // a blank seen since the last character
+    QList<qsizetype> open;     // elements entered, innermost last
+    QList<qsizetype> blocks;   // the block elements among them
+    qint32 preDepth = 0;
+    const auto flush = [&]() {
+        // Blanks at the ends go, including no-break and ideographic spaces (indents).
+        qsizetype b = 0;
+        qsizetype e = pending.size();
+        while (b < e && isBlank(pending[b])) {
+            ++b;
+        }
+        while (e > b && isBlank(pending[e - 1])) {
+            --e;
+        }
+        if (e > b) {
+            cur.text = pending.mid(b, e - b);
+            out.append(cur);
+        }
+        pending.clear();
+        pendingSpace = false;
+        cur = Line();
+    };
+    const auto closeUntil = [&](qsizetype i) {
+        while (!open.isEmpty() && m_page.nodes.at(open.last()).end <= i) {
+            const qsizetype e = open.takeLast();
+            const Tag t = m_page.nodes.at(e).tag;
+            if (t == Tag::Pre) {
+                --preDepth;
+            }
+            if (isBlock(t)) {
+                blocks.removeLast();
+                flush();
+            }
+        }
+    };
+    for (qsizetype i = from; i < to;) {
+        closeUntil(i);
+        const PageNode &node = m_page.nodes.at(i);
+        if (!m_visible.at(i) || (skip && skip->at(i))) {
+            if (isBlock(node.tag) && skip && skip->at(i)) {
+                flush();
+            }
+            i = node.end > i ? node.end : i + 1;
+            continue;
+        }
+        if (node.tag == Tag::Text) {
+            const QString &t = m_page.texts.at(node.data);
+            if (cur.container < 0 && !blocks.isEmpty()) {
+                cur.container = qint32(blocks.last());
+            }
+            if (preDepth > 0) {
+                const QStringList parts = t.split(u'\n');
+                for (qsizetype p = 0; p < parts.size(); ++p) {
+                    if (p > 0) {
+                        flush();
+                        cur.container = blocks.isEmpty() ? -1 : qint32(blocks.last());
+                    }
+                    pending += parts.at(p);
+                }
+            } else {
+                for (const QChar c : t) {
+                    if (c.isSpace() && c != QChar(0x3000) && c != QChar(0x00a0)) {
+                        pendingSpace = true;
+                        continue;
+                    }
+                    if (pendingSpace && !pending.isEmpty()) {
+                        pending += u' ';
+                    }
+                    pendingSpace = false;
+                    pending += c;
+                }
+            }
+            cur.counts.add(m_counts.at(i));
+            cur.linkChars += m_linkChars.at(i);
+            ++i;
+            continue;
+        }
+        if (node.tag == Tag::Br) {
+            flush();
+        } else if (isBlock(node.tag)) {
+            flush();
+            blocks.append(i);
+        } else if (node.tag == Tag::Img || node.tag == Tag::Input) {
+            pendingSpace = true;
+        }
+        if (node.tag == Tag::Pre) {
+            ++preDepth;
+        }
+        open.append(i);
+        ++i;
+    }
+    closeUntil(m_n + 1);
+    flush();
+    return out;
+}
+
+QString Engine::textOf(qsizetype i) const
+{
+    QStringList parts;
+    for (const Line &l : lines(i, m_page.nodes.at(i).end, nullptr)) {
+        parts.append(l.text);
+    }
+    return parts.join(u' ');
+}
+
+// Elements inside the chosen ones that a reader would not count as the article.
+QList<bool> Engine::junkIn(const QList<qsizetype> &roots, const Options &o, const QString &title) const
+{
+    QList<bool> junk(m_n, false);
+    qint32 total = 0;
+    for (qsizetype r : roots) {
+        total += m_counts.at(r).chars;
+    }
+    for (qsizetype r : roots) {
+        const qsizetype end = m_page.nodes.at(r).end;
+        for (qsizetype i = r + 1; i < end; ++i) {
+            const PageNode &node = m_page.nodes.at(i);
+            if (node.tag == Tag::Text || !m_visible.at(i)) {
+                continue;
+            }
+            bool drop = isWidget(node.tag);
+            const Counts &c = m_counts.at(i);
+            if (!drop && isHeading(node.tag)) {
+                const QString t = textOf(i);
+                drop = !t.isEmpty() && !title.isEmpty() && (title.contains(t) || t.contains(title));
+            }
+            if (!drop && o.cleanConditionally) {
+                switch (node.tag) {
+                case Tag::Div: case Tag::Section: case Tag::Ul: case Tag::Ol: case Tag::Table: case Tag::Dl:
+                case Tag::Header: case Tag::Footer: case Tag::Aside: case Tag::Figure: case Tag::Li:
+                case Tag::Span: case Tag::P: case Tag::Center: case Tag::Other: {
+                    const int w = o.classWeights ? classWeight(i) : 0;
+                    const double ld = linkDensity(i);
+                    const bool large = c.chars * 2 > total;
+                    if (w < 0 && !large) {
+                        drop = true;
+                    } else if (c.punct < 10 && c.chars > 0) {
+                        drop = (ld > 0.5) || (w < 25 && ld > 0.25 && !large)
+                            || (node.tag == Tag::Footer || node.tag == Tag::Header ? ld > 0.1 : false);
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+            }
+            if (drop) {
+                junk[i] = true;
+                i = node.end - 1;
+            }
+        }
+    }
+    return junk;
+}
+
+QString Engine::attempt(const Options &o)
+{
+    const qsizetype root = m_body >= 0 ? m_body : 0;
+    if (m_n == 0) {
+        return {};
+    }
+    QList<bool> unlikely(m_n, false);
+    if (o.skipUnlikely) {
+        for (qsizetype i = 0; i < m_n; ++i) {
+            const PageNode &node = m_page.nodes.at(i);
+            if (node.parent >= 0 && unlikely.at(node.parent)) {
+                unlikely[i] = true;
+                continue;
+            }
+            if (node.tag == Tag::Text || node.tag == Tag::Body || node.tag == Tag::Html || node.tag == Tag::Article
+                || node.tag == Tag::Main) {
+                continue;
+            }
+            bool u = node.tag == Tag::Nav || node.tag == Tag::Aside || node.tag == Tag::Footer;
+            if (const ElementAttrs *a = m_page.attrsOf(i)) {
+                const QString both = a->className + u' ' + a->id;
+                if (unlikelyHint().match(both).hasMatch() && !likelyHint().match(both).hasMatch()) {
+                    u = true;
+                }
+                if (a->role == u"navigation" || a->role == u"complementary" || a->role == u"contentinfo"
+                    || a->role == u"dialog" || a->role == u"banner") {
+                    u = true;
+                }
+            }
+            unlikely[i] = u;
+        }
+    }
+
+    // Paragraph scores go to the element around each paragraph and, less, to its ancestors.
+    QList<double> score(m_n, 0.0);
+    QList<bool> scored(m_n, false);
+    const QList<Line> all = lines(root, m_page.nodes.at(root).end, o.skipUnlikely ? &unlikely : nullptr);
+    for (const Line &l : all) {
+        if (l.container < 0 || l.counts.weight() < 25) {
+            continue;
+        }
+        qsizetype at = l.container;
+        if (isParagraphTag(m_page.nodes.at(at).tag) && m_page.nodes.at(at).parent >= 0) {
+            at = m_page.nodes.at(at).parent;
+        }
+        const double s = 1.0 + l.counts.punct + std::min(l.counts.weight() / 100, 3);
+        for (int level = 0; at >= 0 && level < 5; ++level) {
+            const Tag t = m_page.nodes.at(at).tag;
+            if (t == Tag::Html) {
+                break;
+            }
+            if (!scored.at(at)) {
+                scored[at] = true;
+                score[at] = tagBonus(t) + (o.classWeights ? classWeight(at) : 0);
+            }
+            score[at] += level == 0 ? s : (level == 1 ? s / 2 : s / (level * 3));
+            at = m_page.nodes.at(at).parent;
+        }
+    }
+    qsizetype top = -1;
+    double best = 0;
+    for (qsizetype i = 0; i < m_n; ++i) {
+        if (!scored.at(i)) {
+            continue;
+        }
+        score[i] *= 1.0 - linkDensity(i);
+        if (top < 0 || score.at(i) > best) {
+            top = i;
+            best = score.at(i);
+        }
+    }
+    if (top < 0) {
+        top = root;
+    }
+
+    // A split article: siblings that score near the best, or read like paragraphs, join it.
+    QList<qsizetype> chosen;
+    const qint32 parent = m_page.nodes.at(top).parent;
+    if (parent < 0 || top == root) {
+        chosen.append(top);
+    } else {
+        const double threshold = std::max(10.0, best * 0.2);
+        const ElementAttrs *ta = m_page.attrsOf(top);
+        for (qsizetype s = parent + 1; s < m_page.nodes.at(parent).end; s = m_page.nodes.at(s).end) {
+            const PageNode &sib = m_page.nodes.at(s);
+            if (s == top) {
+                chosen.append(s);
+                continue;
+            }
+            if (sib.tag == Tag::Text || !m_visible.at(s) || (o.skipUnlikely && unlikely.at(s))) {
+                continue;
+            }
+            double bonus = 0;
+            const ElementAttrs *sa = m_page.attrsOf(s);
+            if (ta && sa && !ta->className.isEmpty() && sa->className == ta->className) {
+                bonus = best * 0.2;
+            }
+            bool join = scored.at(s) && score.at(s) + bonus >= threshold;
+            if (!join && (sib.tag == Tag::P || sib.tag == Tag::Div)) {
+                const Counts &c = m_counts.at(s);
+                const double ld = linkDensity(s);
+                if (c.weight() > 80 && ld < 0.25) {
+                    join = true;
+                } else if (c.chars > 0 && ld == 0 && c.punct > 0 && sib.tag == Tag::P) {
+                    join = true;
+                }
+            }
+            if (join) {
+                chosen.append(s);
+            }
+        }
+    }
+    const QList<bool> junk = junkIn(chosen, o, m_title);
+    QStringList out;
+    for (qsizetype c : chosen) {
+        if (junk.at(c)) {
+            continue;
+        }
+        for (const Line &l : lines(c, m_page.nodes.at(c).end, &junk)) {
+            out.append(l.text);
+        }
+    }
+    return out.join(QStringLiteral("\r\n"));
+}
+
+QString Engine::cleanTitle() const
+{
+    QString t = m_page.title.simplified();
+    // The page's own heading, when the title holds it, is the title without the site's name.
+    QString heading;
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const Tag tag = m_page.nodes.at(i).tag;
+        if ((tag == Tag::H1 || tag == Tag::H2) && m_visible.at(i)) {
+            const QString h = textOf(i).simplified();
+            if (t.isEmpty() && tag == Tag::H1 && !h.isEmpty()) {
+                return h;
+            }
+            if (h.size() >= 2 && h.size() > heading.size() && t.contains(h, Qt::CaseInsensitive)
+                && h.size() * 3 >= t.size()) {
+                heading = h;
+            }
+        }
+    }
+    if (!heading.isEmpty()) {
+        return heading;
+    }
+    static const QRegularExpression separators(QStringLiteral("\\s+[-|–—:»·]\\s+|_|\\||｜|—|-{2,}"));
+    const QStringList parts = t.split(separators, Qt::SkipEmptyParts);
+    if (parts.size() > 1) {
+        const QString first = parts.first().trimmed();
+        if (countText(first).weight() >= 6) {
+            return first;
+        }
+    }
+    return t;
+}
+
+QList<NextLink> Engine::nextLinks() const
+{
+    QList<NextLink> rel;
+    QList<NextLink> named;
+    const QUrl page(m_page.url);
+    const QUrl base = m_page.baseHref.isEmpty() ? page : page.resolved(QUrl(m_page.baseHref));
+    static const QRegularExpression latinNext(QStringLiteral("^next\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QStringList chineseNext = {QStringLiteral("下一页"), QStringLiteral("下一章"),
+                                            QStringLiteral("下一节"), QStringLiteral("下页")};
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const PageNode &node = m_page.nodes.at(i);
+        if ((node.tag != Tag::A && node.tag != Tag::Link) || !(m_visible.at(i) || node.tag == Tag::Link)) {
+            continue;
+        }
+        const ElementAttrs *a = m_page.attrsOf(i);
+        if (!a || a->href.isEmpty() || a->href.startsWith(u'#')
+            || a->href.startsWith(QStringLiteral("javascript:"), Qt::CaseInsensitive)) {
+            continue;
+        }
+        NextLink link;
+        link.url = base.resolved(QUrl(a->href)).toString();
+        link.relNext = a->rel.split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("next"), Qt::CaseInsensitive);
+        if (node.tag == Tag::A) {
+            link.text = textOf(i).simplified();
+        }
+        if (link.relNext) {
+            rel.append(link);
+            continue;
+        }
+        if (node.tag != Tag::A || link.text.size() > 30) {
+            continue;
+        }
+        bool isNext = latinNext.match(link.text).hasMatch();
+        for (const QString &word : chineseNext) {
+            isNext = isNext || link.text.contains(word);
+        }
+        if (isNext) {
+            named.append(link);
+        }
+    }
+    QList<NextLink> all = rel + named;
+    QList<NextLink> unique;
+    for (const NextLink &l : all) {
+        const bool seen = std::any_of(unique.cbegin(), unique.cend(), [&](const NextLink &u) { return u.url == l.url; });
+        if (!seen) {
+            unique.append(l);
+        }
+    }
+    return unique;
+}
+
+MainText Engine::run()
+{
+    MainText r;
+    if (m_n == 0) {
+        r.title = m_page.title.simplified();
+        return r;
+    }
+    computeVisibility();
+    m_title = cleanTitle();
+    r.title = m_title;
+    r.nextLinks = nextLinks();
+    // When the first answer is short beside the page, the hints may have misled: try again
+    // without them and keep the longest answer.
+    const qint32 pageChars = m_counts.at(m_body >= 0 ? m_body : 0).chars;
+    QString best = attempt(Options());
+    const auto shortOf = [&](const QString &t) {
+        const qint32 c = countText(t).weight();
+        return c < 500 && c * 3 < pageChars;
+    };
+    if (shortOf(best)) {
+        for (const Options &o : {Options{false, true, true}, Options{false, false, true}, Options{false, false, false}}) {
+            const QString next = attempt(o);
+            if (countText(next).chars > countText(best).chars) {
+                best = next;
+            }
+            if (!shortOf(best)) {
+                break;
+            }
+        }
+    }
+    r.text = best;
+    return r;
+}
+
+} // namespace
+
+MainText extractMainText(const PageModel &page)
+{
+    return Engine(page).run();
+}
+
+MainText extractMainText(const QByteArray &html, const QString &url)
+{
+    return extractMainText(modelFromHtml(html, url));
+}
+
+MainText extractMainText(const QString &html, const QString &url)
+{
+    return extractMainText(modelFromHtml(html, url));
+}
+
+} // namespace common::extract
