@@ -58,9 +58,8 @@ QString textOfChildren(const GumboElement &el)
     return s;
 }
 
-// The style sheets, the title and the base address: read before the tree is built, since a
-// <style> may come after the elements it hides.
-void readHead(const GumboNode *root, StyleRules &rules, PageModel &model)
+// The title and the base address.
+void readHead(const GumboNode *root, PageModel &model)
 {
     QList<const GumboNode *> stack{root};
     bool haveTitle = false;
@@ -73,10 +72,6 @@ void readHead(const GumboNode *root, StyleRules &rules, PageModel &model)
         const GumboVector &children = n->type == GUMBO_NODE_DOCUMENT ? n->v.document.children : n->v.element.children;
         if (n->type == GUMBO_NODE_ELEMENT) {
             const GumboElement &el = n->v.element;
-            if (el.tag == GUMBO_TAG_STYLE) {
-                rules.addStyleSheet(textOfChildren(el));
-                continue;
-            }
             if (el.tag == GUMBO_TAG_TITLE && !haveTitle && el.tag_namespace == GUMBO_NAMESPACE_HTML) {
                 model.title = textOfChildren(el).simplified();
                 haveTitle = true;
@@ -96,14 +91,82 @@ void readHead(const GumboNode *root, StyleRules &rules, PageModel &model)
     }
 }
 
+// The parser spends most of its time on what is never text: scripts, style sheets, inline
+// drawings and comments. Their content goes before parsing (the elements stay, empty); the
+// style sheets' text is handed out for the hiding rules.
+QString withoutInertContent(const QString &html, QString &css)
+{
+    QString out;
+    out.reserve(html.size());
+    const QStringView h(html);
+    qsizetype copied = 0;
+    qsizetype i = 0;
+    const auto nameAt = [&](qsizetype at, QStringView name) {
+        const qsizetype after = at + name.size();
+        return h.mid(at, name.size()).compare(name, Qt::CaseInsensitive) == 0
+            && (after >= h.size() || h[after] == u'>' || h[after] == u'/' || h[after].isSpace());
+    };
+    while (true) {
+        i = h.indexOf(u'<', i);
+        if (i < 0 || i + 1 >= h.size()) {
+            break;
+        }
+        if (h.mid(i + 1, 3) == u"!--") {
+            qsizetype close = h.indexOf(u"-->", i + 4);
+            close = close < 0 ? h.size() : close + 3;
+            out.append(h.mid(copied, i - copied));
+            copied = i = close;
+            continue;
+        }
+        QStringView name;
+        for (QStringView n : {QStringView(u"script"), QStringView(u"style"), QStringView(u"svg")}) {
+            if (nameAt(i + 1, n)) {
+                name = n;
+                break;
+            }
+        }
+        if (name.isEmpty()) {
+            ++i;
+            continue;
+        }
+        const qsizetype tagEnd = h.indexOf(u'>', i);
+        if (tagEnd < 0) {
+            break;
+        }
+        // The content ends at the first end tag of the same name, letter case ignored.
+        qsizetype close = tagEnd + 1;
+        while (true) {
+            close = h.indexOf(u"</", close);
+            if (close < 0 || nameAt(close + 2, name)) {
+                break;
+            }
+            close += 2;
+        }
+        if (close < 0) {
+            close = h.size();
+        }
+        if (name == u"style") {
+            css += h.mid(tagEnd + 1, close - tagEnd - 1);
+            css += u'\n';
+        }
+        out.append(h.mid(copied, tagEnd + 1 - copied));
+        copied = i = close;
+    }
+    out.append(h.mid(copied));
+    return out;
+}
+
 struct OpenFrame {
     const GumboNode *node;
     unsigned next;
     int background; // the background behind this element's content
 };
 
-PageModel build(const QByteArray &utf8, const QString &url)
+PageModel build(const QString &html, const QString &url)
 {
+    QString css;
+    // toUtf8 turns lone surrogates into U+FFFD, so gumbo always gets valid UTF-8.
+    const QByteArray utf8 = withoutInertContent(html, css).toUtf8();
     PageModel model;
     model.url = url;
     GumboOptions options = kGumboDefaultOptions;
@@ -114,7 +177,8 @@ PageModel build(const QByteArray &utf8, const QString &url)
         return model;
     }
     StyleRules rules;
-    readHead(out->document, rules, model);
+    rules.addStyleSheet(css);
+    readHead(out->document, model);
 
     PageModelBuilder builder(model);
     QList<OpenFrame> stack;
@@ -193,8 +257,7 @@ PageModel modelFromHtml(const QByteArray &bytes, const QString &url)
 
 PageModel modelFromHtml(const QString &html, const QString &url)
 {
-    // toUtf8 turns lone surrogates into U+FFFD, so gumbo always gets valid UTF-8.
-    return build(html.toUtf8(), url);
+    return build(html, url);
 }
 
 } // namespace common::extract

@@ -155,7 +155,7 @@ const QRegularExpression &negativeHint()
                        "masthead|media|outbrain|promo|related|scroll|share|sharing|shoutbox|sidebar|skyscraper|"
                        "sponsor|shopping|widget|nav|recommend|menu|breadcrumb|social|popup|modal|cookie|"
                        "subscribe|newsletter|login|pager|pagination|copyright|disclaimer|byline|author|"
-                       "toolbar|tuijian|pinglun|guanggao|hot-?list|rank"),
+                       "toolbar|tuijian|pinglun|guanggao|hot-?list|rank|footnote|reflist|references"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -166,7 +166,7 @@ const QRegularExpression &unlikelyHint()
     static const QRegularExpression re(
         QStringLiteral("comment|sidebar|footer|recommend|related|share|social|banner|nav|menu|breadcrumb|"
                        "popup|modal|cookie|sponsor|(^|[-_ ])ads?([-_ ]|$)|advert|pinglun|tuijian|guanggao|"
-                       "rank|hot-?list|disqus|remark"),
+                       "rank|hot-?list|disqus|remark|footnote|reflist|references"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -228,7 +228,10 @@ void Engine::computeVisibility()
     for (qsizetype i = 0; i < m_n; ++i) {
         const PageNode &node = m_page.nodes.at(i);
         const bool parentVisible = node.parent < 0 || m_visible.at(node.parent);
-        m_visible[i] = parentVisible && !(node.hidden & HiddenByStyle) && node.tag < Tag::Audio;
+        // A hidden document or body is a guard that the page's scripts lift (against framing,
+        // or until its fonts arrive): the reader sees the page.
+        const bool guard = node.tag == Tag::Html || node.tag == Tag::Body;
+        m_visible[i] = parentVisible && (guard || !(node.hidden & HiddenByStyle)) && node.tag < Tag::Audio;
         m_inLink[i] = node.tag == Tag::A || (node.parent >= 0 && m_inLink.at(node.parent));
         if (m_body < 0 && node.tag == Tag::Body) {
             m_body = i;
@@ -547,8 +550,51 @@ QString Engine::attempt(const Options &o)
     }
     if (top < 0) {
         top = root;
+    } else {
+        // Several near-best candidates in one ancestor (rows of a table, sections of a long
+        // text): the ancestor holding them is the article.
+        QList<qsizetype> near;
+        for (qsizetype i = 0; i < m_n; ++i) {
+            if (i != top && scored.at(i) && score.at(i) >= best * 0.75) {
+                near.append(i);
+            }
+        }
+        if (near.size() >= 2) {
+            for (qsizetype a = m_page.nodes.at(top).parent; a >= 0 && a != root; a = m_page.nodes.at(a).parent) {
+                const qsizetype end = m_page.nodes.at(a).end;
+                const auto inside = std::count_if(near.cbegin(), near.cend(), [&](qsizetype c) { return c > a && c < end; });
+                if (inside >= 2) {
+                    top = a;
+                    best = std::max(best, scored.at(a) ? score.at(a) : best);
+                    break;
+                }
+            }
+        }
     }
 
+    // A score that rises again on the way up says more of the article lies beside the best.
+    if (top != root) {
+        double last = best;
+        for (qsizetype a = m_page.nodes.at(top).parent; a >= 0 && a != root; a = m_page.nodes.at(a).parent) {
+            if (!scored.at(a)) {
+                continue;
+            }
+            if (score.at(a) < best / 3) {
+                break;
+            }
+            if (score.at(a) > last) {
+                top = a;
+                best = std::max(best, score.at(a));
+                break;
+            }
+            last = score.at(a);
+        }
+    }
+    if (qEnvironmentVariableIsSet("QM_EXTRACT_DEBUG")) {
+        const ElementAttrs *a = m_page.attrsOf(top);
+        qDebug("top %lld tag %d score %.1f class=%s id=%s", (long long)top, int(m_page.nodes.at(top).tag), best,
+               a ? qPrintable(a->className) : "", a ? qPrintable(a->id) : "");
+    }
     // A split article: siblings that score near the best, or read like paragraphs, join it.
     QList<qsizetype> chosen;
     const qint32 parent = m_page.nodes.at(top).parent;
