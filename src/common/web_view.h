@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/extract/page_model.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -47,6 +49,9 @@ struct CaptureSpec {
     bool blocks = false;    // td and div elements with text and HTML, in document order
     bool selection = false; // the selection's text and HTML
     bool html = false;      // document.documentElement.outerHTML
+    // The rendered document as a page model: every element with its tag, id, class, role,
+    // link, whether a reader sees it, and its texts (what the main-text engine reads).
+    bool pageModel = false;
 };
 
 struct PageSnapshot {
@@ -63,6 +68,7 @@ struct PageSnapshot {
     QString selectionHtml;
     QString activeElementHref;
     QString html;
+    extract::PageModel pageModel; // links absolute; empty unless asked for
 };
 
 class WebView : public QObject {

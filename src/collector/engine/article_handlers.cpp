@@ -1,6 +1,7 @@
 #include "collector/engine/article_handlers.h"
 
 #include "collector/engine/saving.h"
+#include "common/extract/main_text.h"
 #include "common/markers.h"
 #include "common/text_tools.h"
 
@@ -23,6 +24,7 @@ common::CaptureSpec articleSpec(const CollectionSettings &settings, const QStrin
     }
     spec.bodyText = true;
     spec.links = links;
+    spec.pageModel = settings.autoMainTextCut();
     return spec;
 }
 
@@ -67,8 +69,13 @@ QString linkNextPageWord(const common::LinkInfo &link)
 QString articleText(const common::PageSnapshot &page, const CollectionSettings &settings, bool trimBody,
                     bool reflow)
 {
-    const QString body = trimBody ? common::trimSpaces(page.bodyText) : page.bodyText;
-    QString text = common::FindStrMulti(body, settings.textStartMarker(), settings.textEndMarker(), QString());
+    QString text;
+    if (settings.autoMainTextCut() && !page.pageModel.isEmpty()) {
+        text = common::extract::extractMainText(page.pageModel).text;
+    } else {
+        const QString body = trimBody ? common::trimSpaces(page.bodyText) : page.bodyText;
+        text = common::FindStrMulti(body, settings.textStartMarker(), settings.textEndMarker(), QString());
+    }
     if (reflow && settings.reflowAfterCollect()) {
         text = reflowed(text, settings);
     }

@@ -16,7 +16,7 @@ class CollectionSettings {
 public:
     // Text3 indexes 0..5, then the address box Combo1.
     enum class Text { LinkFilter = 0, TextStart, TextEnd, NameStart, NameEnd, NextPageName, StartAddress };
-    enum class Flag { RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab };
+    enum class Flag { RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab, AutoMainText };
 
     virtual ~CollectionSettings() = default;
     virtual QString text(Text field) const = 0;
@@ -40,6 +40,12 @@ public:
     bool waitFullLoad() const { return flag(Flag::WaitFullLoad); }
     bool autoClosePopups() const { return flag(Flag::AutoClosePopups); }
     bool clearListOnTocGrab() const { return flag(Flag::ClearListOnTocGrab); }
+    // Both text markers empty and "无标记时自动识别正文" on: the main-text engine cuts the
+    // article instead of taking the whole body.
+    bool autoMainTextCut() const
+    {
+        return flag(Flag::AutoMainText) && textStartMarker().isEmpty() && textEndMarker().isEmpty();
+    }
 };
 
 // Settings held in memory: the test double, and the defaults of a fresh start.
@@ -56,8 +62,8 @@ public:
 
 private:
     std::array<QString, 7> m_texts;
-    // RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab
-    std::array<bool, 5> m_flags{false, false, true, false, true};
+    // RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab, AutoMainText
+    std::array<bool, 6> m_flags{false, false, true, false, true, true};
     NamingRule m_rule = NamingRule::ByTitle;
     common::ReflowOptions m_reflow;
 };

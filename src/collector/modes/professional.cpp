@@ -2,6 +2,7 @@
 
 #include "collector/engine/saving.h"
 #include "common/ansi_file.h"
+#include "common/extract/main_text.h"
 #include "common/markers.h"
 #include "common/text_tools.h"
 
@@ -132,7 +133,9 @@ void ProfessionalRunner::onFetched(int index, const QString &url, const FetchedP
     QString written;
     if (page.ok()) {
         const engine::CollectionSettings &s = *ctx.settings;
-        const QString text = articleText(page.text, s.textStartMarker(), s.textEndMarker(), page.charset.name);
+        const QString text = s.autoMainTextCut()
+                                 ? common::extract::extractMainText(page.text, url).text
+                                 : articleText(page.text, s.textStartMarker(), s.textEndMarker(), page.charset.name);
         // An empty article (nothing fetched, markers not found) must not replace a good file.
         if (!common::trimmed(text).isEmpty()) {
             ctx.editor->setText(text);

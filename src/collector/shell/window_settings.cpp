@@ -52,6 +52,8 @@ bool WindowSettings::flag(Flag f) const
         return checked(m_c.autoClosePopups, false);
     case Flag::ClearListOnTocGrab:
         return checked(m_c.clearListOnTocGrab, true);
+    case Flag::AutoMainText:
+        return checked(m_c.autoMainText, true);
     }
     return false;
 }

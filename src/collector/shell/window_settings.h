@@ -28,6 +28,7 @@ public:
         QAction *waitFullLoad = nullptr;       // menuset 12
         std::array<QAction *, 7> reflow{};     // menudlcp 0..6 (5 is a separator)
         QAction *clearListOnTocGrab = nullptr; // menuurl 20, from the URL menu
+        QAction *autoMainText = nullptr;       // "选项 → 无标记时自动识别正文"
     };
 
     explicit WindowSettings(const Controls &controls) : m_c(controls) {}

@@ -61,6 +61,9 @@ int namedColour(QStringView v)
 void StyleEffect::mergeFrom(const StyleEffect &other)
 {
     hidden = hidden || other.hidden;
+    if (other.fontPx >= 0) {
+        fontPx = other.fontPx;
+    }
     if (other.colour != kNoColour) {
         colour = other.colour;
     }
@@ -157,7 +160,9 @@ StyleEffect parseDeclarations(QStringView block)
             e.hidden = e.hidden || (!std::isnan(d) && d <= 0.01);
         } else if (prop == u"font-size") {
             const double px = lengthInPx(value);
-            e.hidden = e.hidden || (!std::isnan(px) && px < 3);
+            if (!std::isnan(px)) {
+                e.fontPx = std::max(0, int(px));
+            }
         } else if (prop == u"color") {
             e.colour = parseColour(value);
         } else if (prop == u"background-color") {
@@ -249,7 +254,7 @@ void StyleRules::addStyleSheet(QStringView css)
             break;
         }
         const StyleEffect effect = parseDeclarations(QStringView(text).mid(open + 1, close - open - 1));
-        if (effect.hidden || effect.colour != kNoColour || effect.background != kNoColour) {
+        if (effect.hidden || effect.colour != kNoColour || effect.background != kNoColour || effect.fontPx >= 0) {
             for (QStringView one : selector.split(u',')) {
                 addRule(one.trimmed(), effect);
             }

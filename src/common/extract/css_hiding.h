@@ -16,6 +16,7 @@ inline constexpr int kUnknownColour = -2;
 
 struct StyleEffect {
     bool hidden = false;
+    int fontPx = -1; // the font size in whole pixels when set, else -1
     int colour = kNoColour;
     int background = kNoColour;
 

@@ -160,6 +160,8 @@ struct OpenFrame {
     const GumboNode *node;
     unsigned next;
     int background; // the background behind this element's content
+    int colour;     // the colour of its text, inherited
+    bool tinyFont;  // its text too small to read, inherited
 };
 
 PageModel build(const QString &html, const QString &url)
@@ -182,7 +184,7 @@ PageModel build(const QString &html, const QString &url)
 
     PageModelBuilder builder(model);
     QList<OpenFrame> stack;
-    const auto enter = [&](const GumboNode *n, int background) {
+    const auto enter = [&](const GumboNode *n, int background, int colour, bool tinyFont) {
         const GumboElement &el = n->v.element;
         const Tag tag = tagOf(el);
         ElementAttrs a;
@@ -210,17 +212,24 @@ PageModel build(const QString &html, const QString &url)
             hidden |= HiddenByStyle;
         }
         const int ownBackground = effect.background == kNoColour ? background : effect.background;
-        if (effect.colour >= 0 && sameColour(effect.colour, ownBackground)) {
+        // A colour set further out counts only while no background comes between.
+        const int ownColour = effect.colour != kNoColour ? effect.colour
+                                                         : (effect.background == kNoColour ? colour : kNoColour);
+        if (ownColour >= 0 && sameColour(ownColour, ownBackground)) {
             hidden |= HiddenByColour;
+        }
+        const bool ownTiny = effect.fontPx >= 0 ? effect.fontPx < 3 : tinyFont;
+        if (ownTiny) {
+            hidden |= HiddenTinyText;
         }
         builder.open(tag, hidden, std::move(a));
         if (skipsContent(tag)) {
             builder.close();
             return;
         }
-        stack.append({n, 0, ownBackground});
+        stack.append({n, 0, ownBackground, ownColour, ownTiny});
     };
-    enter(out->root, 0xffffff);
+    enter(out->root, 0xffffff, kNoColour, false);
     while (!stack.isEmpty()) {
         OpenFrame &top = stack.last();
         const GumboVector &children = top.node->v.element.children;
@@ -233,7 +242,7 @@ PageModel build(const QString &html, const QString &url)
         switch (c->type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-            enter(c, top.background);
+            enter(c, top.background, top.colour, top.tinyFont);
             break;
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:

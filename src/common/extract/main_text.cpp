@@ -237,18 +237,26 @@ void Engine::computeVisibility()
             m_body = i;
         }
     }
-    // Text coloured like its background is junk when short; a long stretch of it is more
-    // likely a background colour we could not see, so it stays.
+    // Text too small to read, or coloured like its background, is junk; but when much of the
+    // page would go that way, it is more likely a background we could not see, so it stays.
     computeCounts();
+    qint64 colourHidden = 0;
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const PageNode &node = m_page.nodes.at(i);
+        if (node.tag == Tag::Text && node.parent >= 0 && m_visible.at(i)
+            && (m_page.nodes.at(node.parent).hidden & HiddenByColour)) {
+            colourHidden += m_counts.at(i).chars;
+        }
+    }
+    const bool colourCounts = colourHidden * 4 < m_counts.at(m_body >= 0 ? m_body : 0).chars;
+    const quint8 textHiding = HiddenTinyText | (colourCounts ? HiddenByColour : 0);
     bool changed = false;
     for (qsizetype i = 0; i < m_n; ++i) {
         const PageNode &node = m_page.nodes.at(i);
-        if (m_visible.at(i) && (node.hidden & HiddenByColour) && m_counts.at(i).chars < 100) {
-            for (qsizetype j = i; j < node.end; ++j) {
-                m_visible[j] = false;
-            }
+        if (node.tag == Tag::Text && node.parent >= 0 && m_visible.at(i)
+            && (m_page.nodes.at(node.parent).hidden & textHiding)) {
+            m_visible[i] = false;
             changed = true;
-            i = node.end - 1;
         }
     }
     if (changed) {
@@ -450,9 +458,9 @@ QList<bool> Engine::junkIn(const QList<qsizetype> &roots, const Options &o, cons
             }
             if (!drop && o.cleanConditionally) {
                 switch (node.tag) {
+                // Containers only: an inline link inside a sentence is text.
                 case Tag::Div: case Tag::Section: case Tag::Ul: case Tag::Ol: case Tag::Table: case Tag::Dl:
-                case Tag::Header: case Tag::Footer: case Tag::Aside: case Tag::Figure: case Tag::Li:
-                case Tag::Span: case Tag::P: case Tag::Center: case Tag::Other: {
+                case Tag::Header: case Tag::Footer: case Tag::Aside: case Tag::Figure: case Tag::Center: {
                     const int w = o.classWeights ? classWeight(i) : 0;
                     const double ld = linkDensity(i);
                     const bool large = c.chars * 2 > total;
@@ -512,6 +520,7 @@ QString Engine::attempt(const Options &o)
 
     // Paragraph scores go to the element around each paragraph and, less, to its ancestors.
     QList<double> score(m_n, 0.0);
+    QList<double> content(m_n, 0.0); // the paragraphs' part of the score, without hints
     QList<bool> scored(m_n, false);
     const QList<Line> all = lines(root, m_page.nodes.at(root).end, o.skipUnlikely ? &unlikely : nullptr);
     for (const Line &l : all) {
@@ -532,7 +541,9 @@ QString Engine::attempt(const Options &o)
                 scored[at] = true;
                 score[at] = tagBonus(t) + (o.classWeights ? classWeight(at) : 0);
             }
-            score[at] += level == 0 ? s : (level == 1 ? s / 2 : s / (level * 3));
+            const double part = level == 0 ? s : (level == 1 ? s / 2 : s / (level * 3));
+            score[at] += part;
+            content[at] += part;
             at = m_page.nodes.at(at).parent;
         }
     }
@@ -590,6 +601,12 @@ QString Engine::attempt(const Options &o)
             last = score.at(a);
         }
     }
+    // Wrappers around the best add nothing; the article's other parts may be siblings of
+    // the outermost one.
+    while (top != root && m_page.nodes.at(top).parent >= 0 && m_page.nodes.at(top).parent != root
+           && m_counts.at(top).chars * 10 >= m_counts.at(m_page.nodes.at(top).parent).chars * 9) {
+        top = m_page.nodes.at(top).parent;
+    }
     if (qEnvironmentVariableIsSet("QM_EXTRACT_DEBUG")) {
         const ElementAttrs *a = m_page.attrsOf(top);
         qDebug("top %lld tag %d score %.1f class=%s id=%s", (long long)top, int(m_page.nodes.at(top).tag), best,
@@ -617,7 +634,9 @@ QString Engine::attempt(const Options &o)
             if (ta && sa && !ta->className.isEmpty() && sa->className == ta->className) {
                 bonus = best * 0.2;
             }
-            bool join = scored.at(s) && score.at(s) + bonus >= threshold;
+            // Hints alone do not bring a sibling in: its paragraphs must.
+            bool join = scored.at(s) && content.at(s) * (1.0 - linkDensity(s)) + bonus >= threshold
+                && score.at(s) + bonus >= threshold;
             if (!join && (sib.tag == Tag::P || sib.tag == Tag::Div)) {
                 const Counts &c = m_counts.at(s);
                 const double ld = linkDensity(s);

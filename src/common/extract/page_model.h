@@ -31,9 +31,12 @@ struct ElementAttrs {
     QString rel;
 };
 
-// Why an element is hidden. Text coloured like its background is told apart: a long stretch
-// of it is more likely a background we misjudged than junk.
-enum Hidden : quint8 { HiddenByStyle = 1, HiddenByColour = 2 };
+// Why an element is hidden. Style hides the element with all it holds. Some styles only
+// reach the element's own text, since the elements inside may set their own: a font too
+// small to read (a layout trick sets size 0 on a row and the real size on its cells), or
+// text coloured like its background, which is told apart because a long stretch of it is
+// more likely a background we misjudged than junk.
+enum Hidden : quint8 { HiddenByStyle = 1, HiddenByColour = 2, HiddenTinyText = 4 };
 
 struct PageNode {
     qint32 parent = -1;

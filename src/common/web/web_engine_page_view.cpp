@@ -116,6 +116,62 @@ const char kCaptureJs[] = R"JS(
     out.images = is;
   }
   var root = document.documentElement;
+  if (spec.pageModel && root) {
+    // Document order without recursion: 1 opens an element (tag, hidden flags, id, class,
+    // role, href, rel), 0 is a text, -1 closes. A hidden element goes without its content.
+    var tree = [], stack = [root], skip = /^(script|style|noscript|template|head|iframe|object|embed|svg|math|canvas|audio|video|select|textarea)$/;
+    var bgs = new Map();
+    var rgb = function (c) {
+      var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(c || '');
+      if (!m || (m[4] !== undefined && parseFloat(m[4]) < 0.05)) return null;
+      return [+m[1], +m[2], +m[3]];
+    };
+    var bgOf = function (el) {
+      if (!el || el.nodeType !== 1) return [255, 255, 255];
+      if (bgs.has(el)) return bgs.get(el);
+      var cs = getComputedStyle(el), v;
+      if (cs.backgroundImage && cs.backgroundImage !== 'none') v = false;
+      else v = rgb(cs.backgroundColor) || bgOf(el.parentElement);
+      bgs.set(el, v);
+      return v;
+    };
+    var ownText = function (el) {
+      for (var c = el.firstChild; c; c = c.nextSibling) if (c.nodeType === 3 && /\S/.test(c.data)) return true;
+      return false;
+    };
+    while (stack.length) {
+      var n = stack.pop();
+      if (n === null) { tree.push(-1); continue; }
+      if (n.nodeType === 3) { tree.push(0, put(n.data)); continue; }
+      if (n.nodeType !== 1) continue;
+      var tag = String(n.localName || '').toLowerCase(), h = 0, cs = null;
+      try { cs = getComputedStyle(n); } catch (e) {}
+      if (cs && n !== root && n !== document.body) {
+        if (cs.display === 'none' || cs.visibility === 'hidden' || cs.visibility === 'collapse'
+            || parseFloat(cs.opacity) <= 0.01 || /inset\((50|100)%/.test(cs.clipPath || '')
+            || /^rect\(0px,? 0px,? 0px,? 0px\)/.test(cs.clip || '') || parseFloat(cs.textIndent) <= -999) {
+          h = 1;
+        } else if (cs.position === 'absolute' || cs.position === 'fixed' || cs.overflow === 'hidden' || cs.overflowX === 'hidden') {
+          var r = n.getBoundingClientRect();
+          if (r.right <= 0 || r.bottom + window.scrollY <= 0 || (cs.overflow === 'hidden' && (r.width <= 1 || r.height <= 1))) h = 1;
+        }
+        if (!h && ownText(n)) {
+          if (parseFloat(cs.fontSize) < 3) h |= 4;
+          var fg = rgb(cs.color), bg = bgOf(n);
+          if (fg && bg && Math.abs(fg[0] - bg[0]) <= 8 && Math.abs(fg[1] - bg[1]) <= 8 && Math.abs(fg[2] - bg[2]) <= 8) h |= 2;
+        }
+      }
+      if (n.hidden || n.getAttribute('aria-hidden') === 'true') h |= 1;
+      var isLink = tag === 'a' || tag === 'link';
+      tree.push(1, put(tag), h, put(n.id), put(typeof n.className === 'string' ? n.className : ''),
+                put(n.getAttribute('role')), put(isLink && typeof n.href === 'string' ? n.href : ''),
+                put(isLink ? n.getAttribute('rel') : ''));
+      if ((h & 1) || skip.test(tag)) { tree.push(-1); continue; }
+      stack.push(null);
+      for (var c = n.lastChild; c; c = c.previousSibling) stack.push(c);
+    }
+    out.tree = tree;
+  }
   if (spec.blocks && root) {
     var els = Array.prototype.slice.call(document.querySelectorAll('td,div'));
     var bs = [];
@@ -197,6 +253,32 @@ QString stripMarkers(const QString &marked, const QString &token, QList<qsizetyp
     }
     clean.append(QStringView(marked).mid(from));
     return clean;
+}
+
+// The capture's tree of the rendered document as a page model.
+template <typename Text>
+void readPageModel(const QVariantList &tree, const Text &text, PageSnapshot &snap)
+{
+    extract::PageModel &model = snap.pageModel;
+    model.url = snap.url;
+    model.title = snap.title;
+    extract::PageModelBuilder builder(model);
+    for (qsizetype i = 0; i < tree.size();) {
+        const int code = tree.at(i).toInt();
+        if (code == 0 && i + 1 < tree.size()) {
+            builder.text(text(tree.at(i + 1)));
+            i += 2;
+        } else if (code == 1 && i + 7 < tree.size()) {
+            extract::ElementAttrs a{text(tree.at(i + 3)), text(tree.at(i + 4)).simplified(), text(tree.at(i + 5)),
+                                    text(tree.at(i + 6)), text(tree.at(i + 7))};
+            builder.open(extract::tagFromName(text(tree.at(i + 1))), quint8(tree.at(i + 2).toInt()), std::move(a));
+            i += 8;
+        } else {
+            builder.close();
+            ++i;
+        }
+    }
+    builder.finish();
 }
 
 } // namespace
@@ -418,6 +500,7 @@ QString WebEnginePageView::captureScript(const CaptureSpec &spec, const QString 
     s.insert(QStringLiteral("blocks"), spec.blocks);
     s.insert(QStringLiteral("selection"), spec.selection);
     s.insert(QStringLiteral("html"), spec.html);
+    s.insert(QStringLiteral("pageModel"), spec.pageModel);
     return QString::fromUtf8(kCaptureJs) + QLatin1Char('(')
         + QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)) + QLatin1Char(',') + quoted(token)
         + QLatin1Char(')');
@@ -501,6 +584,9 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
         snap.html = clean;
     } else {
         snap.html = textOf(o.value(QStringLiteral("html")));
+    }
+    if (o.contains(QStringLiteral("tree"))) {
+        readPageModel(o.value(QStringLiteral("tree")).toList(), raw, snap);
     }
     snap.selectionText = crlf(textOf(o.value(QStringLiteral("selectionText"))));
     snap.selectionHtml = textOf(o.value(QStringLiteral("selectionHtml")));

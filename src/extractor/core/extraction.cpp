@@ -1,5 +1,6 @@
 #include "extractor/core/extraction.h"
 
+#include "common/extract/main_text.h"
 #include "common/markers.h"
 #include "extractor/core/scoring.h"
 #include "extractor/core/title.h"
@@ -44,7 +45,9 @@ void Extraction::waitUntilReady(quint64 run)
     const bool custom = o.customCondition && !o.startKeyword.isEmpty() && !o.endKeyword.isEmpty();
     common::CaptureSpec spec;
     spec.bodyText = true;
-    spec.blocks = !custom;
+    spec.blocks = !custom && !o.enhanced;
+    // The density scoring also takes the page model: its text stands in when no block passes.
+    spec.pageModel = !custom;
     m_view->capture(spec, [this, run, custom](const common::PageSnapshot &snap) { onSnapshot(run, custom, snap); });
 }
 
@@ -61,6 +64,14 @@ void Extraction::onSnapshot(quint64 run, bool custom, const common::PageSnapshot
         return;
     }
     m_state->candidateLog.clear();
+    m_engineText.clear();
+    if (!snap.pageModel.isEmpty()) {
+        m_engineText = common::extract::extractMainText(snap.pageModel).text;
+    }
+    if (m_window->options().enhanced) {
+        finish(engineResult());
+        return;
+    }
     m_scorer = std::make_unique<DensityScorer>(snap.bodyText, snap.blocks);
     scoreSlice(run);
 }
@@ -82,9 +93,19 @@ void Extraction::scoreSlice(quint64 run)
         }
     }
     m_state->candidateLog = m_scorer->candidateLog();
-    const QString text = m_scorer->result();
+    QString text = m_scorer->result();
     m_scorer.reset();
+    // No block passed: the engine's text rather than a chapter of the title alone.
+    if (text.isEmpty()) {
+        text = engineResult();
+    }
     finish(text);
+}
+
+QString Extraction::engineResult() const
+{
+    // Framed like a density result: the text between two line breaks.
+    return m_engineText.isEmpty() ? QString() : QStringLiteral("\r\n") + m_engineText + QStringLiteral("\r\n");
 }
 
 void Extraction::finish(const QString &text)

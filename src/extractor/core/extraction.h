@@ -43,6 +43,7 @@ private:
     void onSnapshot(quint64 run, bool custom, const common::PageSnapshot &snap);
     void scoreSlice(quint64 run);
     void finish(const QString &text);
+    QString engineResult() const;
 
     common::WebView *m_view;
     WindowPort *m_window;
@@ -52,6 +53,7 @@ private:
     bool m_savedSilent = false;
     std::unique_ptr<DensityScorer> m_scorer;
     QString m_rawTitle;
+    QString m_engineText;
 };
 
 } // namespace tendril::core

@@ -11,6 +11,9 @@ struct Options {
     bool reflow = false;          // Check1(2)
     bool customCondition = false; // Check1(3): cut between two keywords
     bool standardEngine = true;   // Check1(4): the browser loads pages; else the fast engine
+    // "增强识别": the main-text engine instead of the density scoring. The window's box starts
+    // checked; the logic's default is the density scoring.
+    bool enhanced = false;
     QString startKeyword;         // Txt_gjz(0)
     QString endKeyword;           // Txt_gjz(1)
     QString nextName = QStringLiteral("下一页"); // Txt_Next

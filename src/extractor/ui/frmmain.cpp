@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTimer>
 
 namespace tendril::ui {
@@ -32,6 +33,15 @@ constexpr int kSplitterHeight = 60;
 constexpr int kSplitterMargin = 1200;
 
 const QString kKeywordTail = QStringLiteral("后到                     间内容");
+const QString kEnhancedKey = QStringLiteral("enhanced");
+
+// What the window remembers between sessions, in the user's configuration folder.
+QSettings &rememberedSettings()
+{
+    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillmoss"),
+                              QStringLiteral("tendril"));
+    return settings;
+}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip)
 {
@@ -214,6 +224,15 @@ void Frmmain::buildOptionsPanel()
     y += rowH;
     label(QString::fromUtf8(boxes[4].label), "Label_engine", fieldX - labelX);
     field(m_check[4], fieldX);
+    y += rowH;
+    // The main-text engine; the user's choice outlives the session.
+    m_enhanced = new QCheckBox(QStringLiteral("增强识别"), m_frame);
+    m_enhanced->setObjectName(QStringLiteral("Check_enhanced"));
+    m_enhanced->setToolTip(QStringLiteral("按网页结构识别正文，去掉导航、推荐、评论、广告和隐藏的干扰字；不选则按文字密度提取"));
+    m_enhanced->setChecked(rememberedSettings().value(kEnhancedKey, true).toBool());
+    connect(m_enhanced, &QCheckBox::toggled, this,
+            [](bool on) { rememberedSettings().setValue(kEnhancedKey, on); });
+    field(m_enhanced, labelX);
 }
 
 void Frmmain::start()
@@ -247,6 +266,7 @@ core::Options Frmmain::options() const
     o.reflow = m_check[2]->isChecked();
     o.customCondition = m_check[3]->isChecked();
     o.standardEngine = m_check[4]->isChecked();
+    o.enhanced = m_enhanced->isChecked();
     o.startKeyword = m_keyword[0]->text();
     o.endKeyword = m_keyword[1]->text();
     o.nextName = m_nextName->text();
@@ -294,7 +314,8 @@ void Frmmain::layoutControls()
     }
     m_labUrl->setGeometry(px(60), px(30), px(1140), px(270));
     m_combo->setGeometry(px(1200), 0, px(w - 6500), px(300));
-    m_frame->setGeometry(px(w - 3200), px(kTop), px(3150), px(3585));
+    // One row taller than the original panel, for "增强识别".
+    m_frame->setGeometry(px(w - 3200), px(kTop), px(3150), px(3585 + 375));
     m_close->setGeometry(m_frame->width() - 16, 2, 14, 16);
     m_status->setGeometry(0, px(h - 300), px(w), px(255));
     placeSplitter(h * 2 / 3);

@@ -93,6 +93,7 @@ private:
     QLineEdit *m_keyword[2] = {nullptr, nullptr};
     QLabel *m_keywordTail = nullptr;
     QCheckBox *m_check[5] = {};
+    QCheckBox *m_enhanced = nullptr;
 
     int m_splitterTop = 0; // twips
     int m_dragStartY = 0;  // pixels, within the bar

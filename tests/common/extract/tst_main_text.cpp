@@ -1,0 +1,212 @@
+// The main-text engine without a browser: novel chapter pages of the common kinds, what
+// hides text, titles, next-page links, and pages that must not break it.
+#include "common/extract/html_model.h"
+#include "common/extract/main_text.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace common::extract;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString expectedText(const QString &dir)
+{
+    QString t = QString::fromUtf8(readFile(dir + QStringLiteral("/expected.txt")));
+    while (t.endsWith(u'\n')) {
+        t.chop(1);
+    }
+    return t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+QString body(const QString &inner)
+{
+    return QStringLiteral("<html><head><title>T</title></head><body>") + inner + QStringLiteral("</body></html>");
+}
+
+// A paragraph long enough to count as text.
+const QString kPara = QStringLiteral("这是一段足够长的正文内容，用来让引擎把它当作文章的一部分，而不是导航或者广告。它还有第二句话。");
+
+} // namespace
+
+class TestMainText : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void chapterPages_data();
+    void chapterPages();
+    void hiddenText_data();
+    void hiddenText();
+    void titles_data();
+    void titles();
+    void nextLinks();
+    void badInput_data();
+    void badInput();
+};
+
+void TestMainText::chapterPages_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("next");
+    const QString root = QStringLiteral(QM_FIXTURES "/extract/");
+    QTest::newRow("GBK, br and nbsp indents, junk by class, style and font colour")
+        << root + QStringLiteral("novel_br_gbk") << QStringLiteral("第二章 青叶草")
+        << QStringLiteral("http://novel.example/book/12/3.html");
+    QTest::newRow("UTF-8, p paragraphs, junk by visibility, font size and class colour")
+        << root + QStringLiteral("novel_p_utf8") << QStringLiteral("第一章 落叶")
+        << QStringLiteral("http://novel.example/read/88/1002.html");
+}
+
+void TestMainText::chapterPages()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, title);
+    QFETCH(QString, next);
+    const MainText r = extractMainText(readFile(dir + QStringLiteral("/page.html")),
+                                       QStringLiteral("http://novel.example/book/12/2.html"));
+    QCOMPARE(r.text, expectedText(dir));
+    QCOMPARE(r.title, title);
+    QVERIFY(!r.nextLinks.isEmpty());
+    QCOMPARE(r.nextLinks.first().url, next);
+}
+
+void TestMainText::hiddenText_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("expected");
+    const QString p1 = kPara.left(20);
+    const QString p2 = kPara.mid(20);
+    const auto withJunk = [&](const QString &junk) { return body(QStringLiteral("<div>") + p1 + junk + p2 + QStringLiteral("</div>")); };
+    QTest::newRow("inline display none") << withJunk(QStringLiteral("<span style=\"display: none\">乱码</span>")) << kPara;
+    QTest::newRow("hidden attribute") << withJunk(QStringLiteral("<span hidden>乱码</span>")) << kPara;
+    QTest::newRow("aria-hidden") << withJunk(QStringLiteral("<span aria-hidden=\"true\">乱码</span>")) << kPara;
+    QTest::newRow("opacity 0") << withJunk(QStringLiteral("<i style=\"opacity:0\">乱码</i>")) << kPara;
+    QTest::newRow("off-screen") << withJunk(QStringLiteral("<i style=\"position:absolute;left:-9999px\">乱码</i>")) << kPara;
+    QTest::newRow("class rule in a style block")
+        << QStringLiteral("<style>p.x, .junk{display:none}</style>") + withJunk(QStringLiteral("<b class=\"a junk\">乱码</b>"))
+        << kPara;
+    QTest::newRow("rule with a combinator is not ours")
+        << QStringLiteral("<style>div .keep{display:none}</style>") + withJunk(QStringLiteral("<b class=\"keep\">字</b>"))
+        << p1 + QStringLiteral("字") + p2;
+    QTest::newRow("white on white") << withJunk(QStringLiteral("<font color=\"#fff\">乱码</font>")) << kPara;
+    QTest::newRow("white on black stays")
+        << body(QStringLiteral("<div style=\"background:#000\">") + p1 + QStringLiteral("<font color=\"#fff\">字</font>") + p2
+                + QStringLiteral("</div>"))
+        << p1 + QStringLiteral("字") + p2;
+    QTest::newRow("font size 0 on a row, cells reset it")
+        << body(QStringLiteral("<div style=\"font-size:0\">乱码<p style=\"font-size:16px\">") + kPara + QStringLiteral("</p></div>"))
+        << kPara;
+    QTest::newRow("hidden document guard lifted by script")
+        << QStringLiteral("<html><head><style>html{display:none}</style></head><body><p>") + kPara
+               + QStringLiteral("</p></body></html>")
+        << kPara;
+    QTest::newRow("span and font text that is visible stays")
+        << withJunk(QStringLiteral("<span>真</span><font>字</font>")) << p1 + QStringLiteral("真字") + p2;
+}
+
+void TestMainText::hiddenText()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, expected);
+    QCOMPARE(extractMainText(html, QStringLiteral("http://x.example/")).text, expected);
+}
+
+void TestMainText::titles_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("site names cut")
+        << QStringLiteral("<title>第十章 归来_某某传_某某小说网</title><p>x</p>") << QStringLiteral("第十章 归来");
+    QTest::newRow("heading inside the title")
+        << QStringLiteral("<title>News | A long headline here</title><h1>A long headline here</h1>")
+        << QStringLiteral("A long headline here");
+    QTest::newRow("no separator") << QStringLiteral("<title>  Plain   title </title>") << QStringLiteral("Plain title");
+    QTest::newRow("no title: the h1") << QStringLiteral("<h1>Only heading</h1><p>x</p>") << QStringLiteral("Only heading");
+    QTest::newRow("none") << QStringLiteral("<p>x</p>") << QString();
+}
+
+void TestMainText::titles()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, title);
+    QCOMPARE(extractMainText(html, QStringLiteral("http://x.example/")).title, title);
+}
+
+void TestMainText::nextLinks()
+{
+    const QString html = QStringLiteral(
+        "<html><head><base href=\"http://x.example/book/\"><link rel=\"next\" href=\"p3.html\"></head><body>"
+        "<a href=\"p1.html\">上一页</a><a href=\"index.html\">目录</a><a href=\"p3.html\">下一页</a>"
+        "<a href=\"c9.html\">下一章</a><a href=\"/en/2\">Next »</a><a href=\"/nextgen\">Nextgen phones</a>"
+        "<a href=\"javascript:go()\">下一节</a><a style=\"display:none\" href=\"trap.html\">下一页</a>"
+        "<a href=\"/long\">下一页的故事会更加精彩请大家继续关注本站的所有小说作品以及作者的其他作品</a></body></html>");
+    const MainText r = extractMainText(html, QStringLiteral("http://x.example/book/p2.html"));
+    QStringList urls;
+    for (const NextLink &l : r.nextLinks) {
+        urls.append(l.url);
+    }
+    QCOMPARE(urls, QStringList({QStringLiteral("http://x.example/book/p3.html"), QStringLiteral("http://x.example/book/c9.html"),
+                                QStringLiteral("http://x.example/en/2")}));
+    QVERIFY(r.nextLinks.first().relNext);
+    QVERIFY(!r.nextLinks.at(1).relNext);
+    QCOMPARE(r.nextLinks.at(1).text, QStringLiteral("下一章"));
+}
+
+void TestMainText::badInput_data()
+{
+    QTest::addColumn<QByteArray>("html");
+    QTest::addColumn<QString>("contains"); // "" when the text must be empty
+
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("blank") << QByteArray("   \r\n ") << QString();
+    QString links;
+    for (int i = 0; i < 200; ++i) {
+        links += QStringLiteral("<li><a href=\"/c%1\">第%1章</a></li>").arg(i);
+    }
+    QTest::newRow("links only") << body(QStringLiteral("<ul>") + links + QStringLiteral("</ul>")).toUtf8() << QString();
+    QByteArray invalid = body(QStringLiteral("<p>") + kPara + QStringLiteral("</p>")).toUtf8();
+    invalid.insert(invalid.indexOf("<p>") + 3, QByteArray("\xff\xfe\xc3(\xe4\xb8", 6));
+    QTest::newRow("invalid UTF-8") << invalid << kPara.left(8);
+    for (const char *tag : {"div", "span", "b", "table"}) {
+        const QByteArray open = QByteArray("<") + tag + ">";
+        const QByteArray close = QByteArray("</") + tag + ">";
+        QTest::newRow(qPrintable(QStringLiteral("%1 nested 10,000 deep").arg(QLatin1String(tag))))
+            << QByteArray("<html><body>") + open.repeated(10000) + kPara.toUtf8() + close.repeated(10000)
+                   + QByteArray("</body></html>")
+            << kPara.left(8);
+    }
+    // About 20 MB: a long article among menus.
+    QByteArray big = "<html><head><meta charset=\"utf-8\"><title>Big</title></head><body><div id=\"nav\">";
+    for (int i = 0; i < 2000; ++i) {
+        big += "<a href=\"/x" + QByteArray::number(i) + "\">link</a> ";
+    }
+    big += "</div><div id=\"content\">";
+    const QByteArray para = "<p>" + kPara.toUtf8() + "</p>\n";
+    while (big.size() < 20 * 1024 * 1024) {
+        big += para;
+    }
+    big += "</div></body></html>";
+    QTest::newRow("20 MB page") << big << kPara;
+}
+
+void TestMainText::badInput()
+{
+    QFETCH(QByteArray, html);
+    QFETCH(QString, contains);
+    const MainText r = extractMainText(html, QStringLiteral("http://x.example/"));
+    if (contains.isEmpty()) {
+        QCOMPARE(r.text, QString());
+    } else {
+        QVERIFY2(r.text.contains(contains), qPrintable(r.text.left(200)));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestMainText)
+#include "tst_main_text.moc"

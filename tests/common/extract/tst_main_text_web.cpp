@@ -1,0 +1,113 @@
+// The main-text engine on the real browser's page model: the same chapter pages as without a
+// browser give the same text, and what only computed style can tell is also left out.
+#include "common/extract/main_text.h"
+#include "common/web/web_engine_page_view.h"
+#include "local_http_server.h"
+#include "web_wait.h"
+
+#include <QFile>
+#include <QTest>
+
+using namespace common::extract;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString expectedText(const QString &dir)
+{
+    QString t = QString::fromUtf8(readFile(dir + QStringLiteral("/expected.txt")));
+    while (t.endsWith(u'\n')) {
+        t.chop(1);
+    }
+    return t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+}
+
+MainText extractShown(common::WebView &view)
+{
+    common::CaptureSpec spec;
+    spec.bodyText = false;
+    spec.pageModel = true;
+    const common::PageSnapshot snap = captureNow(view, spec);
+    return extractMainText(snap.pageModel);
+}
+
+} // namespace
+
+class TestMainTextWeb : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void chapterPages_data();
+    void chapterPages();
+    void computedStyleHides();
+    void deepNesting();
+
+private:
+    LocalHttpServer m_server;
+};
+
+void TestMainTextWeb::initTestCase()
+{
+    QVERIFY(m_server.start());
+}
+
+void TestMainTextWeb::chapterPages_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("title");
+    const QString root = QStringLiteral(QM_FIXTURES "/extract/");
+    QTest::newRow("GBK, br and nbsp indents") << root + QStringLiteral("novel_br_gbk") << QStringLiteral("第二章 青叶草");
+    QTest::newRow("UTF-8, p paragraphs") << root + QStringLiteral("novel_p_utf8") << QStringLiteral("第一章 落叶");
+}
+
+void TestMainTextWeb::chapterPages()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, title);
+    const QString path = QStringLiteral("/") + QFileInfo(dir).fileName() + QStringLiteral(".html");
+    m_server.page(path, readFile(dir + QStringLiteral("/page.html")));
+    common::WebEnginePageView view;
+    QVERIFY(loadAndWait(view, m_server.url(path)));
+    const MainText r = extractShown(view);
+    QCOMPARE(r.text, expectedText(dir));
+    QCOMPARE(r.title, title);
+    QVERIFY(!r.nextLinks.isEmpty());
+    QVERIFY(r.nextLinks.first().url.startsWith(m_server.url(QStringLiteral("/"))));
+}
+
+void TestMainTextWeb::computedStyleHides()
+{
+    // Rules with combinators, an inherited colour on a class-set background, a clipped box:
+    // only the rendered page tells these.
+    const QString para = QStringLiteral("这是一段足够长的正文内容，用来让引擎把它当作文章的一部分。它还有第二句话，也很长。");
+    const QString html = QStringLiteral(
+        "<html><head><meta charset=\"utf-8\"><style>#c > p span.j{display:none} .dark{background:#123456}"
+        " .dark b{color:#123456} .clip{position:absolute;clip:rect(0,0,0,0)}</style></head><body>"
+        "<div id=\"c\"><p>%1<span class=\"j\">乱码一</span>%1</p>"
+        "<p class=\"dark\">%1<b>乱码二</b>%1</p><p>%1<i class=\"clip\">乱码三</i>%1</p></div></body></html>")
+                             .arg(para);
+    m_server.page(QStringLiteral("/computed.html"), html.toUtf8(), "text/html; charset=utf-8");
+    common::WebEnginePageView view;
+    QVERIFY(loadAndWait(view, m_server.url(QStringLiteral("/computed.html"))));
+    const MainText r = extractShown(view);
+    QCOMPARE(r.text, QStringList(3, para + para).join(QStringLiteral("\r\n")));
+}
+
+void TestMainTextWeb::deepNesting()
+{
+    const QByteArray para = QStringLiteral("深处的正文，一段足够长的文字，让它成为正文。还有一句话。").toUtf8();
+    m_server.page(QStringLiteral("/deep.html"), "<html><head><meta charset=\"utf-8\"></head><body>"
+                                                    + QByteArray("<div>").repeated(10000) + para
+                                                    + QByteArray("</div>").repeated(10000) + "</body></html>");
+    common::WebEnginePageView view;
+    QVERIFY(loadAndWait(view, m_server.url(QStringLiteral("/deep.html"))));
+    QCOMPARE(extractShown(view).text, QString::fromUtf8(para));
+}
+
+QTEST_MAIN(TestMainTextWeb)
+#include "tst_main_text_web.moc"
