@@ -1,5 +1,5 @@
 // A five-chapter novel served on 127.0.0.1, walked in silent mode by the real browser with
-// both engines.
+// both engines, by the density scoring and by the main-text engine ("增强识别").
 #include "extractor/core/window_port.h"
 #include "extractor/core/workflow.h"
 
@@ -95,17 +95,22 @@ private Q_SLOTS:
     void silentWalk_data()
     {
         QTest::addColumn<bool>("standardEngine");
-        QTest::newRow("standard engine") << true;
-        QTest::newRow("fast engine") << false;
+        QTest::addColumn<bool>("enhanced");
+        QTest::newRow("standard engine") << true << false;
+        QTest::newRow("fast engine") << false << false;
+        QTest::newRow("standard engine, 增强识别") << true << true;
+        QTest::newRow("fast engine, 增强识别") << false << true;
     }
     void silentWalk()
     {
         QFETCH(bool, standardEngine);
+        QFETCH(bool, enhanced);
         QTemporaryDir dir;
         common::WebEnginePageView view;
         MemoryWindow window;
         window.opts.silentMode = true;
         window.opts.standardEngine = standardEngine;
+        window.opts.enhanced = enhanced;
         window.opts.saveFolder = dir.path() + "/";
         ScriptedPrompter prompter;
         common::HttpClient http;
@@ -132,6 +137,16 @@ private Q_SLOTS:
             QVERIFY(!text.contains(QString::fromUtf8("热门推荐")));
             QVERIFY(!text.contains(QString::fromUtf8("催更")));
             QVERIFY(!text.contains(QString::fromUtf8("下一页")));
+            if (enhanced) {
+                // The chapter's paragraphs, one a line, and nothing else.
+                QStringList paragraphs;
+                for (int p = 1; p <= 12; ++p) {
+                    paragraphs.append(paragraph(n, p));
+                }
+                const QString body = paragraphs.join(QStringLiteral("\r\n"));
+                QVERIFY2(text.contains(body), qPrintable(text));
+                QVERIFY2(!text.contains(QString::fromUtf8("读者")), qPrintable(text));
+            }
         }
         for (int n = 1; n <= 5; ++n) {
             QCOMPARE(m_server.hits(QString("/book/%1.html").arg(n)), m_hits[n] + 1);

@@ -2,6 +2,7 @@
 #include "extractor/core/links.h"
 #include "extractor/core/window_port.h"
 #include "extractor/core/workflow.h"
+#include "common/extract/html_model.h"
 
 #include "common/ansi_file.h"
 #include "common/text_tools.h"
@@ -210,6 +211,31 @@ private Q_SLOTS:
         r.flow->extract();
         QTRY_VERIFY(r.view.captures.last().blocks);
         QTRY_COMPARE(r.window.text(), "B\r\n\r\n" + chapterText(2) + "\r\n");
+    }
+
+    void mainTextEngine()
+    {
+        // No td or div passes the density test here (the text sits in the body's p elements):
+        // with the box off the engine's text stands in for the empty result; with it on the
+        // engine is the extraction.
+        Rig r;
+        const QString para = QString::fromUtf8("少年背着竹篓走过石桥，桥下的溪水哗哗作响，他回头望了一眼山门，然后继续向前走去。");
+        const QString html = QString::fromUtf8("<html><head><title>C</title></head><body><div><a href=/>首页</a></div><p>%1</p><p>%1</p></body></html>").arg(para);
+        PageSnapshot page = chapterPage("C", QString(), QString());
+        page.blocks.clear();
+        page.pageModel = common::extract::modelFromHtml(html, "http://t/4.html");
+        r.pages["http://t/4.html"] = page;
+        r.view.navigate("http://t/4.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        for (bool enhanced : {false, true}) {
+            r.window.opts.enhanced = enhanced;
+            r.window.setText(QString());
+            r.flow->extract();
+            QTRY_VERIFY(!r.flow->isExtracting());
+            QCOMPARE(r.window.text(), "C\r\n\r\n" + para + "\r\n" + para + "\r\n");
+            QVERIFY(r.view.captures.last().pageModel);
+            QCOMPARE(r.view.captures.last().blocks, !enhanced);
+        }
     }
 
     void extractionRestoresSilentFlagAndReflows()

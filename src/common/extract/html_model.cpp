@@ -164,17 +164,28 @@ struct OpenFrame {
     bool tinyFont;  // its text too small to read, inherited
 };
 
-PageModel build(const QString &html, const QString &url)
+// Each stage's copy of the page goes as soon as the next one exists, so that a large page is
+// held about twice at most before the parser's tree.
+QByteArray parserInput(QString html, QString &css)
+{
+    QString stripped = withoutInertContent(html, css);
+    html = QString();
+    // toUtf8 turns lone surrogates into U+FFFD, so gumbo always gets valid UTF-8.
+    return stripped.toUtf8();
+}
+
+PageModel build(QString html, const QString &url)
 {
     QString css;
-    // toUtf8 turns lone surrogates into U+FFFD, so gumbo always gets valid UTF-8.
-    const QByteArray utf8 = withoutInertContent(html, css).toUtf8();
+    QByteArray utf8 = parserInput(std::move(html), css);
     PageModel model;
     model.url = url;
     GumboOptions options = kGumboDefaultOptions;
     options.max_errors = 0; // errors are not needed; recording them costs memory on bad pages
     std::unique_ptr<GumboOutput, OutputDeleter> out(gumbo_parse_with_options(&options, utf8.constData(),
                                                                              size_t(utf8.size())));
+    // The tree holds its own copies of texts and attributes; the input is not needed again.
+    utf8 = QByteArray();
     if (!out || !out->root) {
         return model;
     }
@@ -261,7 +272,7 @@ PageModel build(const QString &html, const QString &url)
 
 PageModel modelFromHtml(const QByteArray &bytes, const QString &url)
 {
-    return modelFromHtml(decodePage(bytes), url);
+    return build(decodePage(bytes), url);
 }
 
 PageModel modelFromHtml(const QString &html, const QString &url)

@@ -164,7 +164,7 @@ const QRegularExpression &negativeHint()
 const QRegularExpression &unlikelyHint()
 {
     static const QRegularExpression re(
-        QStringLiteral("comment|sidebar|footer|recommend|related|share|social|banner|nav|menu|breadcrumb|"
+        QStringLiteral("comment|sidebar|footer|recommend|related|social|banner|nav|menu|breadcrumb|"
                        "popup|modal|cookie|sponsor|(^|[-_ ])ads?([-_ ]|$)|advert|pinglun|tuijian|guanggao|"
                        "rank|hot-?list|disqus|remark|footnote|reflist|references"),
         QRegularExpression::CaseInsensitiveOption);
@@ -201,7 +201,7 @@ private:
     void computeCounts();
     int classWeight(qsizetype i) const;
     double linkDensity(qsizetype i) const;
-    QList<Line> lines(qsizetype from, qsizetype to, const QList<bool> *skip) const;
+    QList<Line> lines(qsizetype from, qsizetype to, const QList<bool> *skip, bool withText = true) const;
     QString attempt(const Options &o);
     QList<bool> junkIn(const QList<qsizetype> &roots, const Options &o, const QString &title) const;
     QString cleanTitle() const;
@@ -296,17 +296,27 @@ int Engine::classWeight(qsizetype i) const
     if (!a) {
         return 0;
     }
+    // Word by word, a negative hint outweighs a positive one in the same word
+    // ("relatedposts", "comment-content"); each side counts once per attribute.
+    // An id of three words or more is an anchor made from a heading ("sharing-with-a-team"),
+    // not a name of the layout.
+    static const QRegularExpression slug(QStringLiteral("^[^-_]+([-_][^-_]+){2,}$"));
+    const bool idIsName = !slug.match(a->id).hasMatch();
     int w = 0;
     for (const QString *s : {&a->className, &a->id}) {
-        if (s->isEmpty()) {
+        if (s == &a->id && !idIsName) {
             continue;
         }
-        if (negativeHint().match(*s).hasMatch()) {
-            w -= 25;
+        bool negative = false;
+        bool positive = false;
+        for (QStringView word : QStringView(*s).split(u' ', Qt::SkipEmptyParts)) {
+            if (negativeHint().match(word.toString()).hasMatch()) {
+                negative = true;
+            } else if (positiveHint().match(word.toString()).hasMatch()) {
+                positive = true;
+            }
         }
-        if (positiveHint().match(*s).hasMatch()) {
-            w += 25;
-        }
+        w += (positive ? 25 : 0) - (negative ? 25 : 0);
     }
     if (a->role == u"main" || a->role == u"article") {
         w += 25;
@@ -325,7 +335,7 @@ double Engine::linkDensity(qsizetype i) const
 
 // The page's lines between from and to, blocks and <br> breaking lines; whitespace collapses as
 // a browser shows it, except in <pre>. Elements marked in skip are left out.
-QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip) const
+QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip, bool withText) const
 {
     QList<Line> out;
     Line cur;
@@ -345,7 +355,9 @@ QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip)
             --e;
         }
         if (e > b) {
-            cur.text = pending.mid(b, e - b);
+            if (withText) {
+                cur.text = pending.mid(b, e - b);
+            }
             out.append(cur);
         }
         pending.clear();
@@ -472,6 +484,10 @@ QList<bool> Engine::junkIn(const QList<qsizetype> &roots, const Options &o, cons
                     }
                     break;
                 }
+                case Tag::P: case Tag::Li: case Tag::Span:
+                    // Paragraphs go by their hints alone.
+                    drop = o.classWeights && classWeight(i) < 0 && c.chars * 2 <= total;
+                    break;
                 default:
                     break;
                 }
@@ -514,7 +530,8 @@ QString Engine::attempt(const Options &o)
                     u = true;
                 }
             }
-            unlikely[i] = u;
+            // A region holding most of the page's text is the article, whatever its name.
+            unlikely[i] = u && m_counts.at(i).chars * 2 < m_counts.at(root).chars;
         }
     }
 
@@ -522,7 +539,7 @@ QString Engine::attempt(const Options &o)
     QList<double> score(m_n, 0.0);
     QList<double> content(m_n, 0.0); // the paragraphs' part of the score, without hints
     QList<bool> scored(m_n, false);
-    const QList<Line> all = lines(root, m_page.nodes.at(root).end, o.skipUnlikely ? &unlikely : nullptr);
+    const QList<Line> all = lines(root, m_page.nodes.at(root).end, o.skipUnlikely ? &unlikely : nullptr, false);
     for (const Line &l : all) {
         if (l.container < 0 || l.counts.weight() < 25) {
             continue;

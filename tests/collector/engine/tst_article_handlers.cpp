@@ -1,6 +1,7 @@
 // The article page handlers over a fake web view: what they save, count and load.
 #include "collector/engine/article_handlers.h"
 #include "common/ansi_file.h"
+#include "common/extract/html_model.h"
 #include "collector_rig.h"
 #include "test_doubles.h"
 
@@ -18,6 +19,7 @@ struct Page {
     QString title;
     QString body;
     QList<common::LinkInfo> links;
+    QString html; // the page model's source, when the handler asks for one
 };
 
 common::LinkInfo lnk(const QString &href, const QString &text)
@@ -31,7 +33,7 @@ struct Rig : CollectorRig {
     Rig()
     {
         installArticleHandlers(*driver);
-        web.setPages([this](const QString &url, const common::CaptureSpec &) {
+        web.setPages([this](const QString &url, const common::CaptureSpec &spec) {
             const Page p = pages.value(url);
             common::PageSnapshot s;
             s.valid = true;
@@ -39,6 +41,9 @@ struct Rig : CollectorRig {
             s.title = p.title;
             s.bodyText = p.body;
             s.links = p.links;
+            if (spec.pageModel) {
+                s.pageModel = common::extract::modelFromHtml(p.html, url);
+            }
             return s;
         });
         settings.setText(CollectionSettings::Text::TextStart, "【始】");
@@ -69,6 +74,8 @@ private Q_SLOTS:
     void pageByPageFillsNextPageName();
     void pageByPageDoesNotLoadWhenPaused();
     void testExtraction();
+    void emptyMarkersCutTheMainText_data();
+    void emptyMarkersCutTheMainText();
 };
 
 void TstArticleHandlers::onePageArticlesSaveEachEntry()
@@ -246,6 +253,44 @@ void TstArticleHandlers::testExtraction()
     QVERIFY(r.fileNames().isEmpty());
     QCOMPARE(r.job.itemCount, 0);
     QVERIFY(r.urls.isEmpty());
+}
+
+void TstArticleHandlers::emptyMarkersCutTheMainText_data()
+{
+    QTest::addColumn<bool>("autoMainText");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("option on, no markers: the engine cuts") << true << QString();
+    QTest::newRow("option off: the whole body") << false << QString();
+    QTest::newRow("option on, a marker set: the markers cut") << true << QString("【始】");
+}
+
+void TstArticleHandlers::emptyMarkersCutTheMainText()
+{
+    QFETCH(bool, autoMainText);
+    QFETCH(QString, start);
+    const QString para = "少年背着竹篓走过石桥，桥下的溪水哗哗作响，他回头望了一眼山门，然后继续向前走去。";
+    const QString body = "首页 排行\r\n【始】" + para + "\r\n" + para + "\r\n猜你喜欢 某书";
+    const QString html = "<html><head><title>章</title></head><body><div class=nav><a href=/>首页</a> <a href=/r>排行</a></div>"
+                         "<div id=content><p>【始】" + para + "</p><p>" + para + "</p></div>"
+                         "<div class=tuijian><a href=/b>猜你喜欢 某书</a></div></body></html>";
+    const QString engineText = "【始】" + para + "\r\n" + para;
+    const QString expected = !autoMainText ? common::trimSpaces(body)
+                             : start.isEmpty() ? engineText
+                                               : common::FindStrMulti(body, start, QString(), QString());
+    Rig r;
+    r.settings.setFlag(CollectionSettings::Flag::AutoMainText, autoMainText);
+    r.settings.setText(CollectionSettings::Text::TextStart, start);
+    r.settings.setText(CollectionSettings::Text::TextEnd, QString());
+    r.pages["http://h/1"] = {"章", body, {}, html};
+    r.pages["about:blank"] = r.pages["http://h/1"];
+    r.urls.append("http://h/1");
+    // The page handlers and the test button share the cut.
+    QVERIFY(r.run(CollectionMode::OnePageArticles));
+    QCOMPARE(r.web.captures.first().pageModel, autoMainText && start.isEmpty());
+    QCOMPARE(r.file("章.txt"), expected + "\r\n");
+    CollectorContext ctx = r.ctx();
+    runTestExtraction(ctx);
+    QCOMPARE(r.editor.text(), "    " + expected);
 }
 
 QTEST_GUILESS_MAIN(TstArticleHandlers)

@@ -100,6 +100,29 @@ private Q_SLOTS:
         QCOMPARE(rig.editor.text(), "没有声明字符集的页面");
     }
 
+    void emptyMarkersCutTheMainText()
+    {
+        // Both markers empty: the main-text engine cuts the chapter out of the fetched page.
+        Rig rig;
+        rig.settings.setText(CollectionSettings::Text::TextStart, QString());
+        rig.settings.setText(CollectionSettings::Text::TextEnd, QString());
+        rig.settings.setNamingRule(NamingRule::BySerial);
+        const QString root = QStringLiteral(QM_FIXTURES "/extract/");
+        QStringList expected;
+        for (const QString &n : {QStringLiteral("novel_br_gbk"), QStringLiteral("novel_p_utf8")}) {
+            QFile page(root + n + "/page.html");
+            QFile text(root + n + "/expected.txt");
+            QVERIFY(page.open(QIODevice::ReadOnly) && text.open(QIODevice::ReadOnly));
+            rig.server.page("/" + n, page.readAll());
+            rig.add("/" + n);
+            expected.append(QString::fromUtf8(text.readAll()).trimmed().replace("\n", "\r\n") + "\r\n");
+        }
+        QVERIFY(rig.run());
+        QCOMPARE(rig.fileNames(), QStringList({"1.txt", "2.txt"}));
+        QCOMPARE(rig.read("1.txt"), expected.at(0));
+        QCOMPARE(rig.read("2.txt"), expected.at(1));
+    }
+
     void failuresWriteNothingAndStayUnchecked()
     {
         Rig rig;
