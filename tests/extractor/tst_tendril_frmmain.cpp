@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,6 +75,30 @@ class TstTendrilFrmmain : public QObject {
     };
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+        // The window remembers its options in the user's settings: here, in a folder of ours.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
+    }
+
+    void enhancedBoxIsRemembered()
+    {
+        {
+            Rig r;
+            auto *box = r.find<QCheckBox>("Check_enhanced");
+            QCOMPARE(box->text(), QString::fromUtf8("增强识别"));
+            QVERIFY(box->isChecked());
+            QVERIFY(r.w->options().enhanced);
+            box->setChecked(false);
+            QVERIFY(!r.w->options().enhanced);
+        }
+        Rig again;
+        QVERIFY(!again.find<QCheckBox>("Check_enhanced")->isChecked());
+        again.find<QCheckBox>("Check_enhanced")->setChecked(true);
+        Rig third;
+        QVERIFY(third.w->options().enhanced);
+    }
+
     void controlsAndDefaults()
     {
         Rig r;
@@ -115,7 +140,8 @@ private Q_SLOTS:
         QCOMPARE(r.find<QPushButton>("Cmd_goto")->geometry(), QRect(px(18000 - 5250), 0, px(1000), px(300)));
         QCOMPARE(r.find<QPushButton>("Cmd_next")->geometry(), QRect(px(18000 - 2250), 0, px(1200), px(300)));
         QCOMPARE(r.find<QComboBox>("Combo1")->geometry(), QRect(px(1200), 0, px(18000 - 6500), px(300)));
-        QCOMPARE(r.find<QFrame>("Frame1")->geometry(), QRect(px(18000 - 3200), px(320), px(3150), px(3585)));
+        // One row taller than the original panel: "增强识别".
+        QCOMPARE(r.find<QFrame>("Frame1")->geometry(), QRect(px(18000 - 3200), px(320), px(3150), px(3585 + 375)));
         QCOMPARE(r.find<QLabel>("Lab_bt")->geometry(), QRect(0, px(12000 - 300), px(18000), px(255)));
         QCOMPARE(r.find<QWidget>("imgSizeH")->geometry(), QRect(0, px(8000), px(18000), px(60)));
         QCOMPARE(r.find<QWidget>("WebBrowser1")->geometry(), QRect(0, px(320), px(18000), px(8000 - 320)));
@@ -273,6 +299,9 @@ private Q_SLOTS:
         QCOMPARE(combo->currentText(), QString("http://open/b"));
         QCOMPARE(r.view.navigations, QStringList({"about:blank", "http://open/b"}));
     }
+
+private:
+    QTemporaryDir m_settingsDir;
 };
 
 QTEST_MAIN(TstTendrilFrmmain)

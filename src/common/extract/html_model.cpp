@@ -40,10 +40,11 @@ bool hasAttr(const GumboElement &el, const char *name)
     return gumbo_get_attribute(&el.attributes, name) != nullptr;
 }
 
-// Elements whose children are not read: their content is never text on the page.
+// Elements whose children are not read: their content is never text on the page. The head
+// is read, since its links may say which page is next.
 bool skipsContent(Tag t)
 {
-    return t >= Tag::Audio;
+    return t >= Tag::Audio && t != Tag::Head;
 }
 
 QString textOfChildren(const GumboElement &el)

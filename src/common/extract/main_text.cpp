@@ -670,13 +670,21 @@ QString Engine::attempt(const Options &o)
     }
     const QList<bool> junk = junkIn(chosen, o, m_title);
     QStringList out;
+    qint64 chars = 0;
+    qint64 linkChars = 0;
     for (qsizetype c : chosen) {
         if (junk.at(c)) {
             continue;
         }
         for (const Line &l : lines(c, m_page.nodes.at(c).end, &junk)) {
             out.append(l.text);
+            chars += l.counts.chars;
+            linkChars += l.linkChars;
         }
+    }
+    // An answer made mostly of links is a list of links, not a text.
+    if (linkChars * 2 > chars) {
+        return {};
     }
     return out.join(QStringLiteral("\r\n"));
 }

@@ -119,7 +119,7 @@ const char kCaptureJs[] = R"JS(
   if (spec.pageModel && root) {
     // Document order without recursion: 1 opens an element (tag, hidden flags, id, class,
     // role, href, rel), 0 is a text, -1 closes. A hidden element goes without its content.
-    var tree = [], stack = [root], skip = /^(script|style|noscript|template|head|iframe|object|embed|svg|math|canvas|audio|video|select|textarea)$/;
+    var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|math|canvas|audio|video|select|textarea)$/;
     var bgs = new Map();
     var rgb = function (c) {
       var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(c || '');
@@ -166,7 +166,8 @@ const char kCaptureJs[] = R"JS(
       tree.push(1, put(tag), h, put(n.id), put(typeof n.className === 'string' ? n.className : ''),
                 put(n.getAttribute('role')), put(isLink && typeof n.href === 'string' ? n.href : ''),
                 put(isLink ? n.getAttribute('rel') : ''));
-      if ((h & 1) || skip.test(tag)) { tree.push(-1); continue; }
+      // The head is never shown, but its links say which page is next.
+      if (((h & 1) && tag !== 'head') || skip.test(tag)) { tree.push(-1); continue; }
       stack.push(null);
       for (var c = n.lastChild; c; c = c.previousSibling) stack.push(c);
     }

@@ -2,6 +2,7 @@
 #include "collector/engine/article_handlers.h"
 #include "common/ansi_file.h"
 #include "common/extract/html_model.h"
+#include "common/markers.h"
 #include "collector_rig.h"
 #include "test_doubles.h"
 

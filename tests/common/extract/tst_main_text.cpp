@@ -171,7 +171,8 @@ void TestMainText::badInput_data()
         links += QStringLiteral("<li><a href=\"/c%1\">第%1章</a></li>").arg(i);
     }
     QTest::newRow("links only") << body(QStringLiteral("<ul>") + links + QStringLiteral("</ul>")).toUtf8() << QString();
-    QByteArray invalid = body(QStringLiteral("<p>") + kPara + QStringLiteral("</p>")).toUtf8();
+    // Declared UTF-8 with broken sequences: they become U+FFFD, the rest stays.
+    QByteArray invalid = QByteArray("<meta charset=\"utf-8\">") + body(QStringLiteral("<p>") + kPara + QStringLiteral("</p>")).toUtf8();
     invalid.insert(invalid.indexOf("<p>") + 3, QByteArray("\xff\xfe\xc3(\xe4\xb8", 6));
     QTest::newRow("invalid UTF-8") << invalid << kPara.left(8);
     for (const char *tag : {"div", "span", "b", "table"}) {
