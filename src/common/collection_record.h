@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The collection record: one line per file a collection saved, appended to "采集记录.tsv" in the
+// save folder. UTF-8 with a byte order mark (spreadsheet programs then read it right), fields
+// separated by tabs: local time (ISO 8601), mode, source address, file name, characters, SHA-256
+// of the file's bytes in hex.
+//
+// A line is appended with one write in append mode, so appends from two runs never interleave
+// within a line and a crash leaves at most a partial last line; readers skip such lines.
+namespace common {
+
+QString collectionRecordName();
+QString collectionRecordPath(const QString &folder);
+
+struct RecordEntry {
+    QDateTime time;
+    QString mode;
+    QString source;
+    QString fileName;
+    qint64 characters = 0;
+    QByteArray sha256; // hex, lower case
+};
+
+// Records a file that was just saved: reads it back for its size in characters and its hash.
+// Call it only after the save succeeded. False when the line could not be written (the saved
+// file stands either way).
+bool recordSavedFile(const QString &savedPath, const QString &mode, const QString &source);
+
+// The line for an entry, ending in LF; tabs and line breaks inside fields become spaces.
+QByteArray formatRecordLine(const RecordEntry &entry);
+// nullopt for a line that is not a whole record line (a crash's partial line, a stray edit).
+std::optional<RecordEntry> parseRecordLine(QStringView line);
+// Appends the line in one write, creating the file with its byte order mark.
+bool appendRecordLine(const QString &folder, const RecordEntry &entry);
+
+// Every whole line of the folder's record, in file order; empty when there is none.
+QList<RecordEntry> readCollectionRecord(const QString &folder);
+
+} // namespace common
