@@ -50,7 +50,7 @@ struct CollectorRig {
             f.write(bytes);
         }
     }
-    QStringList fileNames() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+    QStringList fileNames() const { return withoutRecord(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name)); }
     QStringList urlTexts() const
     {
         QStringList out;

@@ -8,6 +8,14 @@
 
 #include <functional>
 
+// A save folder's file names without the collection record "采集记录.tsv" that every save
+// appends to: the files a collection wrote.
+inline QStringList withoutRecord(QStringList names)
+{
+    names.removeAll(QStringLiteral("采集记录.tsv"));
+    return names;
+}
+
 // A prompter that records every message and answers from a script.
 class ScriptedPrompter final : public common::Prompter {
 public:

@@ -2,6 +2,7 @@
 
 #include "collector/engine/saving.h"
 #include "common/ansi_file.h"
+#include "common/collection_record.h"
 #include "common/text_tools.h"
 
 #include <QFileInfo>
@@ -83,6 +84,7 @@ void ClipboardMonitor::saveAsNewFile(const QString &title)
     if (!common::writeAnsiFile(path, chapter + QStringLiteral("\r\n"))) {
         return; // the editor keeps the chapter
     }
+    common::recordSavedFile(path, QStringLiteral("监视剪贴板"), QString());
     editor.setText(QString());
     if (onOutputFileCleared) {
         onOutputFileCleared();

@@ -1,6 +1,7 @@
 #include "collector/engine/saving.h"
 
 #include "common/ansi_file.h"
+#include "common/collection_record.h"
 #include "common/text_tools.h"
 
 #include <QFileInfo>
@@ -238,6 +239,21 @@ QString fileNameForEditorText(const CollectorContext &ctx)
     return fileNameFromSource(ctx, source);
 }
 
+QString recordMode(const CollectorContext &ctx)
+{
+    return ctx.job && ctx.job->running ? modeInfo(ctx.job->mode).statusName : QStringLiteral("保存文本");
+}
+
+QString recordSource(const CollectorContext &ctx)
+{
+    // Page-by-page modes walk the address box; the list-driven ones stand on the current entry.
+    const bool walking = ctx.job && ctx.job->running && logsPagesInList(ctx.job->mode);
+    if (!walking && ctx.urls && ctx.urls->hasCurrent() && ctx.job && ctx.job->running) {
+        return ctx.urls->url(ctx.urls->currentIndex());
+    }
+    return ctx.settings ? ctx.settings->startAddress() : QString();
+}
+
 QString SaveEditorText(CollectorContext &ctx)
 {
     const QString text = ctx.editor->text();
@@ -253,6 +269,7 @@ QString SaveEditorText(CollectorContext &ctx)
     if (!written) {
         return {};
     }
+    common::recordSavedFile(path, recordMode(ctx), recordSource(ctx));
     tasks::UrlList *urls = ctx.urls;
     if (urls) {
         if (ctx.job && logsPagesInList(ctx.job->mode)) {

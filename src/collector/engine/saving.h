@@ -27,6 +27,10 @@ QString fileNameFromSource(const CollectorContext &ctx, const QString &source);
 // before the ".txt" and the uniqueness step.
 QString fileNameForEditorText(const CollectorContext &ctx);
 
+// The mode and the source address a saved file is recorded with in the collection record.
+QString recordMode(const CollectorContext &ctx);
+QString recordSource(const CollectorContext &ctx);
+
 // Writes the editor's text (plus CR LF, in the ANSI code page) to a new file in the save
 // folder and records the page in the URL list. Returns the path written, "" when nothing was.
 QString SaveEditorText(CollectorContext &ctx);

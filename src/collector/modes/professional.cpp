@@ -2,6 +2,7 @@
 
 #include "collector/engine/saving.h"
 #include "common/ansi_file.h"
+#include "common/collection_record.h"
 #include "common/extract/main_text.h"
 #include "common/markers.h"
 #include "common/text_tools.h"
@@ -143,6 +144,7 @@ void ProfessionalRunner::onFetched(int index, const QString &url, const FetchedP
                                  + QStringLiteral(".txt");
             if (common::writeAnsiFile(path, text + QStringLiteral("\r\n"))) {
                 written = path;
+                common::recordSavedFile(path, engine::recordMode(ctx), url);
             }
             ctx.files->refresh();
         }

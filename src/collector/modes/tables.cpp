@@ -2,6 +2,7 @@
 
 #include "collector/engine/saving.h"
 #include "common/ansi_file.h"
+#include "common/collection_record.h"
 #include "common/markers.h"
 #include "common/text_tools.h"
 
@@ -382,6 +383,9 @@ bool TableHandler::save(engine::CollectorContext &ctx, const common::PageSnapsho
         const QString csv = csvPathOf(path);
         const bool newCsv = !QFileInfo::exists(csv);
         ok = appendBytes(path, text) && appendBytes(csv, csvBytes(rows, newCsv));
+    }
+    if (ok) {
+        common::recordSavedFile(path, engine::recordMode(ctx), page.url);
     }
     m_outputFile = path;
     Q_EMIT outputFileChanged(path);

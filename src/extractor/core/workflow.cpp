@@ -1,6 +1,7 @@
 #include "extractor/core/workflow.h"
 
 #include "common/ansi_file.h"
+#include "common/collection_record.h"
 #include "common/http_client.h"
 #include "common/prompter.h"
 #include "common/text_tools.h"
@@ -164,6 +165,7 @@ QString Workflow::save()
     if (!common::writeAnsiFile(path, m_s.window->text() + common::kCrLf.toString())) {
         return {};
     }
+    common::recordSavedFile(path, QStringLiteral("正文提取"), m_s.window->options().standardEngine ? m_s.view->location() : m_targetUrl);
     m_pageOfPath.insert(path, page);
     Q_EMIT saved(path);
     return path;

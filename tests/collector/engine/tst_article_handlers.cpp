@@ -56,7 +56,7 @@ struct Rig : CollectorRig {
         driver->StartCollection(mode);
         return QTest::qWaitFor([&] { return !job.running; }, 3000);
     }
-    QStringList fileNames() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList fileNames() const { return withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)); }
     QString file(const QString &name) const { return common::readAnsiFile(dir.filePath(name)).value_or("<none>"); }
 };
 

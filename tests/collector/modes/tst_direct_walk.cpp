@@ -48,7 +48,7 @@ struct Rig : CollectorRig {
         return stopped.wait(timeoutMs);
     }
     QString read(const QString &name) const { return common::readAnsiFile(dir.filePath(name)).value_or("<none>"); }
-    QStringList fileNames() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList fileNames() const { return withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)); }
 };
 
 } // namespace

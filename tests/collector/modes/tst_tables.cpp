@@ -77,7 +77,7 @@ struct Rig : CollectorRig {
         QFile f(dir.filePath(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
-    QStringList fileNames() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList fileNames() const { return withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)); }
 };
 
 const QList<QStringList> kStock{{"代码", "名称", "涨幅"}, {"600000", "浦发银行", "-1.5%"}};

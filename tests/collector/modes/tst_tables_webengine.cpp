@@ -75,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !prompter.messages.isEmpty(); }, 60000));
 
         QCOMPARE(prompter.messages.first(), TableHandler::endMessage(3, 3));
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files, QDir::Name),
+        QCOMPARE(withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)),
                  (QStringList{"table1.csv", "table1.txt", "table2.csv", "table2.txt", "table3.csv", "table3.txt"}));
         const QString expected = renderTable({{"代码", "名称", "涨幅"}, {"600002", "银行,第2", "2.5%"}}) + "\r\n";
         QCOMPARE(common::readAnsiFile(dir.filePath("table2.txt")).value_or(""), expected);

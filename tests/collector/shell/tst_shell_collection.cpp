@@ -42,7 +42,7 @@ struct Window : WindowRig {
     {
         return QTest::qWaitFor([&] { return prompter.messages.size() >= messages && !w->driver().isRunning(); }, ms);
     }
-    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList files() const { return withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)); }
     QString file(const QString &name) const
     {
         return common::readAnsiFile(dir.filePath(name)).value_or("<missing>");

@@ -113,13 +113,13 @@ private Q_SLOTS:
         ProcessResult r = runProgram(QStringLiteral("tendril"),
                                      {"walk", m_site.url("/w/1.html"), "--next", "下一章", "--out", out.path()});
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(QDir(out.path()).entryList({"*.txt"}, QDir::Files).size(), 3);
 
         QTemporaryDir two;
         r = runProgram(QStringLiteral("tendril"),
                        {"walk", m_site.url("/w/1.html"), "--next", "下一章", "--out", two.path(), "--max", "2"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QDir(two.path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(two.path()).entryList({"*.txt"}, QDir::Files).size(), 2);
     }
 };
 
