@@ -13,6 +13,7 @@
 #include "collector/shell/main_menus.h"
 #include "collector/shell/main_shell.h"
 #include "common/ui/message_prompter.h"
+#include "collector/shell/dialogs/book_commands.h"
 #include "collector/shell/editor_pane.h"
 #include "collector/shell/status_panels.h"
 #include "collector/shell/task_menu.h"
@@ -210,6 +211,11 @@ void MainWindow::buildCollection()
     modes::installDirectModes(*m_driver);
     modes::installMediaModes(*m_driver);
     connect(m_driver.get(), &engine::CollectionDriver::runningChanged, this, &MainWindow::onRunningChanged);
+    m_books = new BookCommands(this, m_panes.files, m_urls, m_status, m_ctx.prompter);
+    connect(m_menus->action(Item::FileCleanAds), &QAction::triggered, m_books, &BookCommands::removeRepeatedLines);
+    connect(m_menus->action(Item::FileUndoClean), &QAction::triggered, m_books, &BookCommands::undoLastClean);
+    connect(m_menus->action(Item::FileAudit), &QAction::triggered, m_books, &BookCommands::auditChapters);
+    connect(m_menus->action(Item::FileMakeEpub), &QAction::triggered, m_books, &BookCommands::buildEpub);
 }
 
 void MainWindow::buildTasks(const Setup &setup)
@@ -309,6 +315,16 @@ void MainWindow::onExecutePressed()
 void MainWindow::onRunningChanged(bool running)
 {
     m_panes.cmdurl->setText(running ? MainPanes::kRunningCaption : MainPanes::kIdleCaption);
+    // The audit (and the optional clean and book) covers the chapters an article run saved.
+    const bool articles =
+        m_job.mode >= CollectionMode::OnePageArticles && m_job.mode <= CollectionMode::PageByPageArticles;
+    if (running) {
+        m_books->runStarted();
+    } else if (articles) {
+        m_books->setCleanAfterRun(m_menus->action(Item::OptCleanAfterRun)->isChecked());
+        m_books->setEpubAfterMerge(m_menus->action(Item::OptEpubWithMerge)->isChecked());
+        m_books->runEnded(m_job.mode == CollectionMode::PageByPageArticles && m_settings->mergeAfterCollect());
+    }
 }
 
 void MainWindow::mirrorReflowOption(bool fromCheckBox)

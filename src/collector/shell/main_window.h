@@ -24,6 +24,7 @@ class UrlCommands;
 
 namespace quillmoss::shell {
 
+class BookCommands;
 class FileMenus;
 class MainMenus;
 class MainShell;
@@ -123,6 +124,7 @@ private:
     StatusPanels *m_status = nullptr;
     MainShell *m_shell = nullptr;
     FileMenus *m_fileMenus = nullptr; // menudir, menufile, menuname
+    BookCommands *m_books = nullptr;  // the file menu's book commands
     TextMenu *m_textMenu = nullptr;
     // The editor's current output file.
     QString m_outputFile;

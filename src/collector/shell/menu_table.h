@@ -159,6 +159,10 @@ namespace quillmoss::shell {
     I(OptMerge, Options, 11, u"采集后合并保存(&O)", "", u"采集后的内容追加到文末合并为一个文件保存", Flag, "")       \
     I(OptWaitFullLoad, Options, 12, u"网页加载完再采集(&F)", "",                                                     \
       u"等待网页加载完再采集需要的内容，这样可能会有漏采的，一般不选择", FlagOn, "")                                 \
+    I(OptCleanAfterRun, Options, 13, u"采集结束后去除各章重复广告行", "",                                              \
+      u"采集结束后找出本次所存各章共有的广告行，勾选后删除", Flag, "")                                                 \
+    I(OptEpubWithMerge, Options, 14, u"合并保存时同时生成EPUB", "",                                                    \
+      u"逐页采集并合并保存结束后，同时生成一本EPUB电子书", Flag, "")                                                   \
                                                                                                                        \
     I(ClipPasteToEnd, Clipboard, 0, u"粘贴到文末(&E)", "", u"当程序监视到剪切板有文字时自动粘贴到文末", Toggle, "")  \
     I(ClipSaveAsNew, Clipboard, 1, u"保存为新文件(&N)", "", u"当程序监视到剪切板有文字时自动保存为新文件", Toggle,   \
@@ -199,6 +203,11 @@ namespace quillmoss::shell {
     I(FileToWeb, File, 6, u"全部转换为网页(&W)...", "", u"将当前文件列表中的所有文件转换为htm网页格式", Cmd, "")     \
     I(FileCount, File, 7, u"统计当前目录文件数(&J)", "", u"统计当前采集文件保存目录中的文件总数", Cmd, "")           \
     I(FileTypes, File, 8, u"文件显示类型设置(&T)", "", u"设置文件浏览列表中能够显示的文件类型", Cmd, "")             \
+    S(File, 9)                                                                                                       \
+    I(FileCleanAds, File, 10, u"去除各章重复广告行", "", u"找出各章共有的广告行，勾选后从所有文件中删除", Cmd, "")   \
+    I(FileUndoClean, File, 11, u"撤销上次清理", "", u"恢复上次去除重复行时改动过的文件", Cmd, "")                    \
+    I(FileAudit, File, 12, u"章节检查", "", u"检查缺章、重复、过短、占位页和未采集的网址", Cmd, "")                  \
+    I(FileMakeEpub, File, 13, u"生成电子书(EPUB)", "", u"把当前目录中的章节生成一本EPUB电子书", Cmd, "")             \
                                                                                                                        \
     I(RenamePrefix, Rename, 0, u"统一前缀(&F)...", "", u"统一化当前文件列表中的文件名前缀", Cmd, "")                 \
     I(RenameAToB, Rename, 1, u"字符A转为字符B(&T)...", "", u"替换当前文件列表中的文件名中的A字符为B字符", Cmd, "")   \
