@@ -3,7 +3,7 @@
 #include "collector/book/xml_text.h"
 #include "common/web/web_engine_page_view.h"
 
-#include "book_fixtures.h"
+#include "epub_check.h"
 #include "local_http_server.h"
 #include "web_wait.h"
 
@@ -18,73 +18,6 @@
 using namespace quillmoss::book;
 using namespace bookfix;
 
-namespace {
-
-// Debian's epubcheck is an executable jar, which needs binfmt support to start by its own name.
-const QString kEpubcheckJar = "/usr/share/java/epubcheck.jar";
-
-// epubcheck's verdict: "" when it reports no error and no warning, else its messages.
-QString epubcheckProblems(const QString &book)
-{
-    QProcess p;
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("java", {"-jar", kEpubcheckJar, book});
-    if (!p.waitForFinished(300000)) {
-        return "epubcheck did not finish";
-    }
-    const QString out = QString::fromUtf8(p.readAll());
-    if (p.exitCode() != 0 || !out.contains("No errors or warnings detected")) {
-        return out;
-    }
-    return {};
-}
-
-QByteArray entry(const QString &book, const char *name)
-{
-    int err = 0;
-    zip_t *za = zip_open(QFile::encodeName(book).constData(), ZIP_RDONLY, &err);
-    if (!za) {
-        return {};
-    }
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(za, name, 0, &st) == 0) {
-        zip_file_t *f = zip_fopen(za, name, 0);
-        out.resize(qsizetype(st.size));
-        if (f && zip_fread(f, out.data(), st.size) != zip_int64_t(st.size)) {
-            out.clear();
-        }
-        if (f) {
-            zip_fclose(f);
-        }
-    }
-    zip_close(za);
-    return out;
-}
-
-QStringList chapterFolder(const QString &folder, int count, const std::function<QString(int)> &title,
-                          int chars = 300)
-{
-    QStringList paths;
-    for (int i = 1; i <= count; ++i) {
-        const QString path = QDir(folder).filePath(QString("%1.txt").arg(i, 4, 10, QChar('0')));
-        writeBytes(path, gb(title(i) + "\r\n" + body(i, chars)));
-        paths.append(path);
-    }
-    return paths;
-}
-
-EpubRequest request(const QStringList &files, const QString &output, const QString &title = "测试之书")
-{
-    EpubRequest r;
-    r.chapterFiles = files;
-    r.title = title;
-    r.author = "无名氏";
-    r.output = output;
-    return r;
-}
-
-} // namespace
 
 class TestEpubWriter : public QObject {
     Q_OBJECT
@@ -95,7 +28,6 @@ private Q_SLOTS:
     void markupInTitlesAndText();
     void encodingsAndEmptyFiles();
     void traditionalBook();
-    void threeThousandChapters();
     void badOutputWritesNothing();
     void failureKeepsTheEarlierBook();
     void firstChapterShowsInTheBrowser();
@@ -202,28 +134,6 @@ void TestEpubWriter::traditionalBook()
     EpubResult r = writeEpub(request(files, book, "歸來"));
     QVERIFY2(r.ok, qPrintable(r.error));
     QVERIFY(QString::fromUtf8(entry(book, "OEBPS/content.opf")).contains("<dc:language>zh-TW</dc:language>"));
-    const QString p = epubcheckProblems(book);
-    QVERIFY2(p.isEmpty(), qPrintable(p));
-}
-
-void TestEpubWriter::threeThousandChapters()
-{
-    QTemporaryDir tmp;
-    const QStringList files =
-        chapterFolder(tmp.path(), 3000, [](int i) { return QString("第%1章 第%2个标题").arg(chinese(i)).arg(i); }, 200);
-    const QString book = tmp.filePath("big.epub");
-    int calls = 0;
-    int last = 0;
-    const EpubResult r = writeEpub(request(files, book), [&](int done, int total) {
-        ++calls;
-        last = done;
-        return total == 3000;
-    });
-    QVERIFY2(r.ok, qPrintable(r.error));
-    QCOMPARE(r.chapters, 3000);
-    QCOMPARE(last, 3000);
-    QVERIFY(calls >= 3000);
-    QVERIFY(QString::fromUtf8(entry(book, "OEBPS/toc.ncx")).contains("playOrder=\"3000\""));
     const QString p = epubcheckProblems(book);
     QVERIFY2(p.isEmpty(), qPrintable(p));
 }

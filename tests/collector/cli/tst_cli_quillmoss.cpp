@@ -66,7 +66,7 @@ private:
 
     QStringList saved(const QString &pattern = QStringLiteral("*")) const
     {
-        return QDir(m_out.path()).entryList({pattern}, QDir::Files, QDir::Name);
+        return withoutRecord(QDir(m_out.path()).entryList({pattern}, QDir::Files, QDir::Name));
     }
 
     QString readSaved(const QString &name) const

@@ -73,7 +73,7 @@ private Q_SLOTS:
         rig.urls.append(server.url("/utf8.html"));
         rig.driver->StartCollection(CollectionMode::OnePageArticles);
         QVERIFY(QTest::qWaitFor([&] { return !rig.job.running; }, 60000));
-        const QStringList files = QDir(rig.dir.path()).entryList(QDir::Files, QDir::Name);
+        const QStringList files = withoutRecord(QDir(rig.dir.path()).entryList(QDir::Files, QDir::Name));
         QCOMPARE(files.size(), 2);
         QCOMPARE(rig.read(files.at(0)), expectedText(root + "novel_br_gbk") + "\r\n");
         QCOMPARE(rig.read(files.at(1)), expectedText(root + "novel_p_utf8") + "\r\n");

@@ -339,7 +339,10 @@ private slots:
         QCOMPARE(table->action(Item::FileTypes), files->fileAction(8));
         QCOMPARE(table->action(Item::RenameDigitsChinese), files->renameAction(3));
         QCOMPARE(files->fileAction(2)->menu(), files->renameMenu());
-        QCOMPARE(files->fileMenu()->actions().size(), 9);
+        // The file commands, then a separator and the four book commands.
+        QCOMPARE(files->fileMenu()->actions().size(), 14);
+        QCOMPARE(table->action(Item::FileMakeEpub)->objectName(), QString("menufile_13"));
+        QCOMPARE(table->action(Item::FileMakeEpub)->text(), QString("生成电子书(EPUB)"));
         QCOMPARE(files->renameMenu()->actions().size(), 7);
         // The table's item runs the file command.
         p.inputs = {QString("*.gif")};
