@@ -233,6 +233,7 @@ void Download::onFinished()
     QNetworkReply *reply = m_reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_result.status = status;
+    m_result.retryAfterSec = HttpClient::retryAfterSeconds(reply->rawHeader("Retry-After"));
     if (reply->error() != QNetworkReply::NoError) {
         fail(QStringLiteral("%1 (%2)").arg(reply->errorString()).arg(int(reply->error())));
         return;

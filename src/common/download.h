@@ -70,6 +70,7 @@ struct DownloadResult {
     int status = 0;     // HTTP status, 0 without an answer
     qint64 bytes = 0;   // body bytes received
     QString error;      // "" when ok
+    int retryAfterSec = 0; // the server's Retry-After, 0 when none
 };
 
 // One download. Delivers finished() once, from the event loop; abort() ends it quietly

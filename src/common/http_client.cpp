@@ -1,5 +1,6 @@
 #include "common/http_client.h"
 
+#include <QDateTime>
 #include <QEventLoop>
 #include <QNetworkReply>
 #include <QPointer>
@@ -45,6 +46,7 @@ HttpResult resultOf(QNetworkReply *reply)
     r.body = reply->isOpen() ? reply->readAll() : QByteArray();
     r.contentType = reply->rawHeader("Content-Type");
     r.finalUrl = reply->url();
+    r.retryAfterSec = HttpClient::retryAfterSeconds(reply->rawHeader("Retry-After"));
     const auto err = reply->error();
     r.timedOut = err == QNetworkReply::OperationCanceledError || err == QNetworkReply::TimeoutError;
     // An HTTP error status (404, 500 ...) is still an answer with a body; ok() tells it apart.
@@ -124,6 +126,21 @@ QByteArray HttpClient::charsetOf(const QByteArray &contentType)
         cs.chop(1);
     }
     return cs.trimmed();
+}
+
+int HttpClient::retryAfterSeconds(const QByteArray &value)
+{
+    const QByteArray v = value.trimmed();
+    if (v.isEmpty()) {
+        return 0;
+    }
+    bool ok = false;
+    const int seconds = v.toInt(&ok);
+    if (ok) {
+        return qMax(0, seconds);
+    }
+    const QDateTime when = QDateTime::fromString(QString::fromLatin1(v), Qt::RFC2822Date);
+    return when.isValid() ? int(qMax<qint64>(0, QDateTime::currentDateTimeUtc().secsTo(when))) : 0;
 }
 
 } // namespace common

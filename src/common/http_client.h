@@ -35,6 +35,7 @@ struct HttpResult {
     QUrl finalUrl;          // after redirects
     QString error;          // "" on success
     bool timedOut = false;
+    int retryAfterSec = 0;  // the server's Retry-After in seconds, 0 when none
     // A usable page: an answer with a status below 400.
     bool ok() const { return connected && status > 0 && status < 400 && error.isEmpty(); }
 };
@@ -56,6 +57,8 @@ public:
 
     // The charset named in a Content-Type value ("text/html; charset=gbk" -> "gbk"), "" when none.
     static QByteArray charsetOf(const QByteArray &contentType);
+    // A Retry-After value (seconds or an HTTP date) in seconds from now; 0 when absent or past.
+    static int retryAfterSeconds(const QByteArray &value);
 
 private:
     QNetworkAccessManager m_manager;

@@ -25,6 +25,12 @@ struct ImageInfo {
     int width = 0;  // rendered size in pixels
     int height = 0;
     QString alt;
+    // The real picture behind a lazy placeholder (largest srcset candidate, else a lazy data
+    // attribute, else src), absolute; and its natural size, 0 while that picture is not the
+    // one shown or has not loaded.
+    QString address;
+    int naturalWidth = 0;
+    int naturalHeight = 0;
 };
 
 struct TableInfo {
@@ -85,6 +91,10 @@ public:
     virtual QString location() const = 0;
     virtual QString title() const = 0;
     virtual bool isBusy() const = 0;
+    // The outcome of the last completed top-level load: the HTTP status (0 when no answer
+    // arrived or the scheme has none) and "" or why it failed (network error, error status).
+    virtual int lastHttpStatus() const { return 0; }
+    virtual QString lastLoadError() const { return {}; }
     // When on, pages get no JavaScript dialogs.
     virtual void setSilent(bool on) = 0;
     virtual bool isSilent() const = 0;
@@ -93,6 +103,13 @@ public:
     virtual void capture(const CaptureSpec &spec, CaptureDone done) = 0;
     // Runs a statement in the top-level page.
     virtual void runScript(const QString &statement) = 0;
+    // Evaluates an expression in the top-level page (apart from the page's own scripts) and
+    // calls done once with its value as text ("" on failure or time-out).
+    virtual void evaluate(const QString &expression, std::function<void(const QString &)> done)
+    {
+        Q_UNUSED(expression)
+        done(QString());
+    }
     virtual void back() = 0;
     virtual void forward() = 0;
     virtual void stop() = 0;

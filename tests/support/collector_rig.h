@@ -24,6 +24,12 @@ struct CollectorRig {
     ScriptedPrompter prompter;
     FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
     FixedRandom random;
+    // Short pauses, so that retries do not slow the tests.
+    quillmoss::engine::FetchPolicy policy = [] {
+        quillmoss::engine::FetchPolicy p;
+        p.retryBaseMs = 10;
+        return p;
+    }();
     std::unique_ptr<quillmoss::engine::CollectionDriver> driver;
 
     // folder: where files are saved, the rig's temporary folder when empty.
@@ -34,7 +40,7 @@ struct CollectorRig {
     }
     quillmoss::engine::CollectorContext context()
     {
-        return {&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random};
+        return {&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random, &policy};
     }
 
     QString path(const QString &name) const { return dir.filePath(name); }

@@ -6,6 +6,10 @@ void FakeWebView::navigate(const QString &url)
 {
     navigations.append(url);
     m_location = url;
+    m_failing = failures.contains(url) && failuresLeft.value(url, 1) > 0;
+    if (m_failing && failuresLeft.contains(url)) {
+        --failuresLeft[url];
+    }
     m_busy = true;
     if (m_pages) {
         common::CaptureSpec spec;
@@ -35,6 +39,8 @@ void FakeWebView::capture(const common::CaptureSpec &spec, CaptureDone done)
     common::PageSnapshot snap;
     if (m_pages) {
         snap = m_pages(m_location, spec);
+    } else {
+        snap.valid = true; // a blank page
     }
     snap.url = m_location;
     if (snap.title.isEmpty()) {

@@ -2,12 +2,14 @@
 
 #include "common/web_view.h"
 
+#include <QHash>
 #include <QList>
 
 #include <functional>
 
 // A web view for logic tests: navigate() records the address and, unless told otherwise,
-// completes the page from the event loop; capture() answers from the test's page function.
+// completes the page from the event loop; capture() answers from the test's page function
+// (a blank valid page without one).
 class FakeWebView final : public common::WebView {
     Q_OBJECT
 public:
@@ -24,6 +26,12 @@ public:
     QString location() const override { return m_location; }
     QString title() const override { return m_title; }
     bool isBusy() const override { return m_busy; }
+    // Addresses the test made fail: their HTTP status (0 for a network error).
+    int lastHttpStatus() const override { return m_failing ? failures.value(m_location) : 200; }
+    QString lastLoadError() const override
+    {
+        return m_failing ? QStringLiteral("HTTP %1").arg(failures.value(m_location)) : QString();
+    }
     void setBusy(bool busy) { m_busy = busy; }
     void setTitle(const QString &t) { m_title = t; }
     void setLocation(const QString &l) { m_location = l; }
@@ -43,6 +51,9 @@ public:
     void reload() override { navigate(m_location); }
 
     QStringList navigations;
+    // url -> HTTP status of its failing loads; failuresLeft limits how many loads fail.
+    QHash<QString, int> failures;
+    QHash<QString, int> failuresLeft;
     QStringList scripts;
     // Called for every script run, after it is recorded (a test can act on a click).
     std::function<void(const QString &)> onScript;
@@ -58,4 +69,5 @@ private:
     bool m_busy = false;
     bool m_silent = false;
     bool m_autoComplete = true;
+    bool m_failing = false;
 };

@@ -27,6 +27,9 @@ struct WindowRig {
         setup.openStartPage = false;
         setup.browsers = browsers;
         w = std::make_unique<quillmoss::shell::MainWindow>(setup);
+        // The defaults whatever an earlier run remembered; short pauses before retries.
+        w->fetchPolicy() = {};
+        w->fetchPolicy().retryBaseMs = 10;
         if (show) {
             w->show();
         }

@@ -3,6 +3,7 @@
 #include "collector/engine/saving.h"
 #include "common/extract/main_text.h"
 #include "common/markers.h"
+#include "common/page_settle.h"
 #include "common/text_tools.h"
 
 #include <QPointer>
@@ -82,6 +83,28 @@ QString articleText(const common::PageSnapshot &page, const CollectionSettings &
     return text;
 }
 
+bool articleShowsNotice(const common::PageSnapshot &page, const CollectionSettings &settings)
+{
+    const QString text = articleText(page, settings, true, false);
+    return common::hasLoadingNotice(common::trimmed(text).isEmpty() ? page.bodyText : text);
+}
+
+bool articleUnsettled(const common::PageSnapshot &page, const CollectionSettings &settings)
+{
+    const QString text = articleText(page, settings, true, false);
+    return common::trimmed(text).isEmpty() || common::hasLoadingNotice(text);
+}
+
+bool ArticleHandler::pageUnsettled(const common::PageSnapshot &page, const CollectorContext &ctx) const
+{
+    return articleUnsettled(page, *ctx.settings);
+}
+
+bool ArticleHandler::pageShowsNotice(const common::PageSnapshot &page, const CollectorContext &ctx) const
+{
+    return articleShowsNotice(page, *ctx.settings);
+}
+
 // ---- GetHtml1
 
 common::CaptureSpec GetHtml1::captureSpec(const CollectorContext &ctx) const
@@ -92,7 +115,11 @@ common::CaptureSpec GetHtml1::captureSpec(const CollectorContext &ctx) const
 void GetHtml1::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
 {
     CollectorContext &ctx = driver.context();
-    ctx.editor->setText(articleText(page, *ctx.settings, true, true));
+    const QString text = articleText(page, *ctx.settings, true, true);
+    if (common::trimmed(text).isEmpty()) {
+        ++driver.job().notFoundCount;
+    }
+    ctx.editor->setText(text);
     SaveEditorText(ctx);
     ctx.editor->setText(QString());
     // Counted also when the markers found nothing and no file was written.
@@ -133,6 +160,9 @@ void GetHtml2::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
         return;
     }
     QString article = ctx.editor->text();
+    if (common::trimmed(article).isEmpty()) {
+        ++job.notFoundCount;
+    }
     if (settings.reflowAfterCollect()) {
         article = reflowed(article, settings);
     }
@@ -140,6 +170,12 @@ void GetHtml2::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
     SaveEditorText(ctx);
     ctx.editor->setText(QString());
     driver.AdvanceToNextEntry();
+}
+
+void GetHtml2::pageFailed(const QString &reason, CollectionDriver &driver)
+{
+    driver.context().editor->setText(QString());
+    PageHandler::pageFailed(reason, driver);
 }
 
 // ---- GetHtml3
@@ -177,6 +213,9 @@ void GetHtml3::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
     }
 
     const QString piece = articleText(page, settings, false, true);
+    if (common::trimmed(piece).isEmpty()) {
+        ++job.notFoundCount;
+    }
     const bool merge = settings.mergeAfterCollect();
     if (merge) {
         ctx.editor->setText(ctx.editor->text() + piece + kCrLf);
@@ -196,8 +235,29 @@ void GetHtml3::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
             SaveEditorText(ctx);
             urls.append(settings.startAddress());
         }
-        driver.EndCollection(QStringLiteral("信息采集结束，共采集到信息：%1条    ").arg(urls.count()));
+        finish(driver);
     }
+    urls.fitExtent();
+}
+
+void GetHtml3::finish(CollectionDriver &driver)
+{
+    driver.EndCollection(
+        QStringLiteral("信息采集结束，共采集到信息：%1条    ").arg(driver.context().urls->count()));
+}
+
+void GetHtml3::pageFailed(const QString &reason, CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    tasks::UrlList &urls = *ctx.urls;
+    if (ctx.settings->mergeAfterCollect() && !common::trimmed(ctx.editor->text()).isEmpty()) {
+        ctx.editor->setText(kIndent + ctx.editor->text());
+        SaveEditorText(ctx);
+    }
+    ++driver.job().failedCount;
+    const int row = urls.append(ctx.settings->startAddress());
+    urls.setFailure(row, reason);
+    finish(driver);
     urls.fitExtent();
 }
 
@@ -222,11 +282,18 @@ void runTestExtraction(CollectorContext &ctx)
     // The context is a copy of pointers the window owns; the web view may go first.
     QPointer<common::WebView> web(ctx.web);
     CollectorContext copy = ctx;
-    ctx.web->capture(CmdtxtCaptureSpec(*ctx.settings), [copy, web](const common::PageSnapshot &page) mutable {
-        if (web) {
-            Cmdtxt(copy, page);
-        }
-    });
+    common::SettleOptions settle;
+    settle.limitMs = (ctx.policy ? ctx.policy->settleLimitSec : FetchPolicy().settleLimitSec) * 1000;
+    common::SettleCheck check;
+    const CollectionSettings *settings = ctx.settings;
+    check.waits = [settings](const common::PageSnapshot &p) { return articleUnsettled(p, *settings); };
+    check.notice = [settings](const common::PageSnapshot &p) { return articleShowsNotice(p, *settings); };
+    common::captureSettled(*ctx.web, CmdtxtCaptureSpec(*ctx.settings), settle, check, ctx.web,
+                           [copy, web](const common::PageSnapshot &page, bool) mutable {
+                               if (web) {
+                                   Cmdtxt(copy, page);
+                               }
+                           });
 }
 
 void installArticleHandlers(CollectionDriver &driver)

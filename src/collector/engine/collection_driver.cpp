@@ -1,6 +1,9 @@
 #include "collector/engine/collection_driver.h"
 
+#include "common/page_settle.h"
+
 #include <QPointer>
+#include <QUrl>
 
 namespace quillmoss::engine {
 
@@ -13,10 +16,41 @@ QString endMessage(int entries)
     return QStringLiteral("信息采集结束，共采集到信息：%1条    ").arg(entries);
 }
 
+const QString kChallengeMessage = QStringLiteral("网站要求验证，请在浏览器中完成验证后按执行命令继续");
+
 } // namespace
+
+void PageHandler::preparePage(CollectionDriver &, std::function<void()> ready)
+{
+    ready();
+}
+
+void PageHandler::pageFailed(const QString &reason, CollectionDriver &driver)
+{
+    driver.markCurrentFailed(reason);
+    driver.AdvanceToNextEntry(false);
+}
+
+bool PageHandler::pageUnsettled(const common::PageSnapshot &page, const CollectorContext &ctx) const
+{
+    return pageShowsNotice(page, ctx);
+}
+
+bool PageHandler::pageShowsNotice(const common::PageSnapshot &page, const CollectorContext &) const
+{
+    return common::hasLoadingNotice(page.bodyText);
+}
 
 CollectionDriver::CollectionDriver(const CollectorContext &ctx, QObject *parent) : QObject(parent), m_ctx(ctx)
 {
+    m_watchdog.setSingleShot(true);
+    m_delay.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, &CollectionDriver::onLoadTimeout);
+    connect(&m_delay, &QTimer::timeout, this, [this] {
+        if (isRunning()) {
+            startLoad();
+        }
+    });
     if (m_ctx.web) {
         // A page the user opens by hand during a job is a page of the job too.
         connect(m_ctx.web, &common::WebView::downloadBegin, this, [this] { m_pageFresh = true; });
@@ -64,6 +98,9 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     setRunning(true);
     job.pageCount = 0;
     job.itemCount = 0;
+    job.failedCount = 0;
+    job.notFoundCount = 0;
+    job.challengePending = false;
     if (!urls.isEmpty()) {
         status.setProgressMaximum(urls.count() - 1);
         status.setProgressVisible(true);
@@ -150,6 +187,8 @@ void CollectionDriver::StartCollection(CollectionMode mode)
 
 void CollectionDriver::PauseCollection()
 {
+    m_watchdog.stop();
+    m_delay.stop();
     setRunning(false);
     m_ctx.status->setProgressVisible(false);
     m_ctx.status->setPanel(1, QString());
@@ -161,6 +200,9 @@ void CollectionDriver::DispatchPage(bool topLevel)
     common::WebView *web = m_ctx.web;
     if (!web || web->location() == QLatin1String("about:blank")) {
         return;
+    }
+    if (!topLevel && m_pageFresh) {
+        m_docReady = true;
     }
     const bool counts = !m_ctx.settings->waitFullLoad() || (topLevel && !web->isBusy());
     if (!counts || !m_ctx.job->running) {
@@ -176,6 +218,7 @@ void CollectionDriver::DispatchPage(bool topLevel)
         return;
     }
     m_pageFresh = false;
+    m_watchdog.stop();
     runHandler(handler);
 }
 
@@ -189,20 +232,160 @@ void CollectionDriver::handleShownPage(CollectionMode mode)
 void CollectionDriver::runHandler(PageHandler *handler)
 {
     QPointer<CollectionDriver> self(this);
-    m_ctx.web->capture(handler->captureSpec(m_ctx), [self, handler](const common::PageSnapshot &page) {
-        if (!self) {
-            return;
+    handler->preparePage(*this, [self, handler] {
+        if (self) {
+            self->readPage(handler);
         }
-        handler->handlePage(page, *self);
-        Q_EMIT self->pageHandled();
     });
 }
 
-void CollectionDriver::AdvanceToNextEntry()
+void CollectionDriver::readPage(PageHandler *handler)
+{
+    common::CaptureSpec spec = handler->captureSpec(m_ctx);
+    // An error page is read whole: it may be a verification page.
+    if (!m_ctx.web->lastLoadError().isEmpty()) {
+        spec.bodyText = true;
+    }
+    common::SettleOptions settle;
+    settle.limitMs = policy().settleLimitSec * 1000;
+    const CollectorContext &ctx = m_ctx;
+    common::SettleCheck check;
+    check.waits = [handler, &ctx](const common::PageSnapshot &page) { return handler->pageUnsettled(page, ctx); };
+    check.notice = [handler, &ctx](const common::PageSnapshot &page) { return handler->pageShowsNotice(page, ctx); };
+    common::captureSettled(*m_ctx.web, spec, settle, check, this,
+                           [this, handler](const common::PageSnapshot &page, bool unsettled) {
+                               onPageRead(handler, page, unsettled && handler->noticeFailsPage());
+                           });
+}
+
+void CollectionDriver::onPageRead(PageHandler *handler, const common::PageSnapshot &page, bool unsettled)
+{
+    const int status = m_ctx.web->lastHttpStatus();
+    const QString error = m_ctx.web->lastLoadError();
+    if (!page.valid) {
+        // No document or no answer from it: nothing of the page may count as collected.
+        failPage(QStringLiteral("网页内容未能读取"), true);
+    } else if (looksLikeChallenge(status, page.bodyText)) {
+        pauseForChallenge();
+    } else if (!error.isEmpty() && !(m_stoppedEarly && status < 400)) {
+        // (Our own stop of a page whose document was there is no failure of the page.)
+        failPage(failureReason(status, error, false), isRetryableStatus(status));
+    } else if (unsettled) {
+        failPage(QStringLiteral("网页内容一直未加载完成"), false);
+    } else {
+        handler->handlePage(page, *this);
+    }
+    Q_EMIT pageHandled();
+}
+
+const FetchPolicy &CollectionDriver::policy() const
+{
+    static const FetchPolicy defaults;
+    return m_ctx.policy ? *m_ctx.policy : defaults;
+}
+
+void CollectionDriver::failPage(const QString &reason, bool retryable, int retryAfterSec)
+{
+    m_watchdog.stop();
+    m_pageFresh = false;
+    if (!isRunning()) {
+        return; // paused meanwhile: the entry stays current and unchecked for the next start
+    }
+    if (retryable && m_attempt < policy().retries && !m_loadUrl.isEmpty()) {
+        ++m_attempt;
+        const int pause = policy().backoffMs(m_attempt, retryAfterSec);
+        m_ctx.status->setPanel(3, QStringLiteral("%1，%2 秒后第 %3 次重试：%4")
+                                      .arg(reason)
+                                      .arg(pause / 1000.0, 0, 'f', 1)
+                                      .arg(m_attempt)
+                                      .arg(m_loadUrl));
+        m_delay.start(pause);
+        return;
+    }
+    m_ctx.status->setPanel(3, QStringLiteral("%1：%2").arg(reason, m_loadUrl));
+    if (PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get()) {
+        handler->pageFailed(reason, *this);
+    }
+}
+
+void CollectionDriver::onLoadTimeout()
+{
+    if (!m_pageFresh || !isRunning()) {
+        return;
+    }
+    PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get();
+    // The document is there and only some part of it hangs (a picture, a script): stop the
+    // rest and read what arrived.
+    if (m_docReady && handler) {
+        m_pageFresh = false;
+        m_stoppedEarly = true;
+        m_ctx.web->stop();
+        runHandler(handler);
+        return;
+    }
+    m_ctx.web->stop();
+    failPage(failureReason(0, QString(), true), true);
+}
+
+void CollectionDriver::pauseForChallenge()
+{
+    m_watchdog.stop();
+    m_delay.stop();
+    m_ctx.job->challengePending = true;
+    setRunning(false);
+    m_ctx.status->setPanel(3, kChallengeMessage);
+    if (m_ctx.prompter) {
+        m_ctx.prompter->info(kChallengeMessage);
+    }
+}
+
+bool CollectionDriver::ResumeCollection()
+{
+    CollectionJob &job = *m_ctx.job;
+    if (!job.challengePending || isRunning()) {
+        return false;
+    }
+    job.challengePending = false;
+    setRunning(true);
+    m_ctx.status->setPanel(3, QString());
+    load(m_loadUrl);
+    return true;
+}
+
+void CollectionDriver::markCurrentFailed(const QString &reason)
+{
+    tasks::UrlList &urls = *m_ctx.urls;
+    ++m_ctx.job->failedCount;
+    if (urls.hasCurrent()) {
+        urls.setFailure(urls.currentIndex(), reason);
+    }
+}
+
+QString CollectionDriver::withFailureCounts(const QString &message) const
+{
+    const CollectionJob &job = *m_ctx.job;
+    QString added;
+    if (job.failedCount > 0) {
+        added += QStringLiteral("，%1 个网址采集失败，仍未勾选，可再次采集").arg(job.failedCount);
+    }
+    if (job.notFoundCount > 0) {
+        added += QStringLiteral("，%1 个网页未找到正文").arg(job.notFoundCount);
+    }
+    if (added.isEmpty()) {
+        return message;
+    }
+    qsizetype end = message.size();
+    while (end > 0 && message.at(end - 1).isSpace()) {
+        --end;
+    }
+    return message.left(end) + added + message.mid(end);
+}
+
+bool CollectionDriver::moveToNextEntry(bool checkCurrent, bool countPage)
 {
     tasks::UrlList &urls = *m_ctx.urls;
     CollectionJob &job = *m_ctx.job;
-    if (urls.hasCurrent()) {
+    if (checkCurrent && urls.hasCurrent()) {
         urls.setChecked(urls.currentIndex(), true);
     }
     int i = urls.currentIndex();
@@ -210,30 +393,41 @@ void CollectionDriver::AdvanceToNextEntry()
     while (true) {
         ++i;
         if (i >= urls.count()) {
-            EndCollection(endMessage(urls.count()));
-            m_ctx.status->setProgressVisible(false);
-            m_ctx.status->setPanel(1, QString());
-            m_ctx.status->setPanel(2, QString());
-            return;
+            return false;
         }
         urls.setCurrentIndex(i);
         if (urls.isChecked(i)) {
             continue;
         }
         m_ctx.settings->setStartAddress(urls.url(i));
-        ++job.pageCount;
-        showCounters();
+        if (countPage) {
+            ++job.pageCount;
+            showCounters();
+        }
         if (job.running) {
             loadAddressBox();
         }
+        return true;
+    }
+}
+
+void CollectionDriver::AdvanceToNextEntry(bool checkCurrent)
+{
+    if (moveToNextEntry(checkCurrent)) {
         return;
     }
+    EndCollection(endMessage(m_ctx.urls->count()));
+    m_ctx.status->setProgressVisible(false);
+    m_ctx.status->setPanel(1, QString());
+    m_ctx.status->setPanel(2, QString());
 }
 
 void CollectionDriver::EndCollection(const QString &message)
 {
+    m_watchdog.stop();
+    m_delay.stop();
     if (m_ctx.prompter) {
-        m_ctx.prompter->info(message);
+        m_ctx.prompter->info(withFailureCounts(message));
     }
     setRunning(false);
 }
@@ -243,8 +437,36 @@ void CollectionDriver::load(const QString &url)
     if (url.isEmpty() || !m_ctx.web) {
         return;
     }
+    m_loadUrl = url;
+    m_attempt = 0;
+    m_delay.stop();
+    // Requests to the same host keep the polite pause between them.
+    const QString host = QUrl(url).host();
+    int pause = 0;
+    if (isRunning() && host == m_lastHost && m_sinceLastLoad.isValid() && m_ctx.random) {
+        pause = policy().politePauseMs(*m_ctx.random) - int(m_sinceLastLoad.elapsed());
+    }
+    m_lastHost = host;
+    if (pause > 0) {
+        m_pageFresh = false;
+        m_delay.start(pause);
+        return;
+    }
+    startLoad();
+}
+
+void CollectionDriver::startLoad()
+{
     m_pageFresh = true;
-    m_ctx.web->navigate(url);
+    m_docReady = false;
+    m_stoppedEarly = false;
+    m_sinceLastLoad.start();
+    if (policy().pageTimeoutSec > 0) {
+        m_watchdog.start(policy().pageTimeoutMs());
+    } else {
+        m_watchdog.stop();
+    }
+    m_ctx.web->navigate(m_loadUrl);
 }
 
 } // namespace quillmoss::engine

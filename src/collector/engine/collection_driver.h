@@ -2,9 +2,12 @@
 
 #include "collector/engine/collector_context.h"
 
+#include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace quillmoss::engine {
@@ -19,6 +22,19 @@ public:
     virtual ~PageHandler() = default;
     virtual common::CaptureSpec captureSpec(const CollectorContext &ctx) const = 0;
     virtual void handlePage(const common::PageSnapshot &page, CollectionDriver &driver) = 0;
+    // Work on the shown page before it is read (such as scrolling it so that lazy pictures
+    // load); calls ready once when done, within a bounded time. By default ready at once.
+    virtual void preparePage(CollectionDriver &driver, std::function<void()> ready);
+    // The page could not be loaded or read, after its last try. By default the current entry
+    // of the URL list is marked as failed and the walk goes on with the next one.
+    virtual void pageFailed(const QString &reason, CollectionDriver &driver);
+    // Whether the page may still be filling in its content: then it is read again until it
+    // settles. By default a page that shows a loading notice.
+    virtual bool pageUnsettled(const common::PageSnapshot &page, const CollectorContext &ctx) const;
+    // Whether the page still shows a loading notice; by default anywhere in its text.
+    virtual bool pageShowsNotice(const common::PageSnapshot &page, const CollectorContext &ctx) const;
+    // Whether a page whose notice outlasts the wait fails (article modes) or is handled as it is.
+    virtual bool noticeFailsPage() const { return false; }
 };
 
 // A mode that walks the URL list itself instead of reacting to page events (professional
@@ -48,12 +64,29 @@ public:
 
     void StartCollection(CollectionMode mode);
     void PauseCollection();
+    // Goes on with the page a verification stopped; false when no job waits for that.
+    bool ResumeCollection();
     // The web view's document-complete event; topLevel is false for the earlier
     // document-ready event, which counts only while waitFullLoad is off.
     void DispatchPage(bool topLevel);
-    void AdvanceToNextEntry();
-    // Shows the message, then returns the job to idle.
+    // Checks the current entry (unless it failed) and loads the next unchecked one; ends the
+    // job after the last.
+    void AdvanceToNextEntry(bool checkCurrent = true);
+    // The same walk without the end: false when no entry is left. countPage: the loaded
+    // entry counts in pageCount and the panels show the counters.
+    bool moveToNextEntry(bool checkCurrent, bool countPage = true);
+    // Marks the current entry failed (when there is one) and counts the failure.
+    void markCurrentFailed(const QString &reason);
+    // Shows the message with the job's failures added, then returns the job to idle.
     void EndCollection(const QString &message);
+    // A mode's end message with the counts of failed pages and of pages without text added
+    // before its trailing spaces.
+    QString withFailureCounts(const QString &message) const;
+
+    const FetchPolicy &policy() const;
+    // A load or read of the page under way failed: tried again after a pause when the failure
+    // may pass and tries are left, else the mode's handler gets pageFailed.
+    void failPage(const QString &reason, bool retryable, int retryAfterSec = 0);
 
     // Navigates the web view to url (no-op for an empty url).
     void load(const QString &url);
@@ -75,11 +108,24 @@ Q_SIGNALS:
 private:
     void setRunning(bool running);
     void runHandler(PageHandler *handler);
+    void readPage(PageHandler *handler);
+    void onPageRead(PageHandler *handler, const common::PageSnapshot &page, bool unsettled);
+    void startLoad();
+    void onLoadTimeout();
+    void pauseForChallenge();
 
     CollectorContext m_ctx;
     std::array<std::unique_ptr<PageHandler>, kModeCount> m_handlers;
     std::array<std::unique_ptr<ModeRunner>, kModeCount> m_runners;
     bool m_pageFresh = false; // a load began whose page no handler has seen yet
+    bool m_docReady = false;  // the page under way reached document-ready
+    bool m_stoppedEarly = false; // the watchdog stopped it after document-ready
+    QString m_loadUrl;        // what load() asked for last
+    int m_attempt = 0;        // retries of m_loadUrl so far
+    QTimer m_watchdog;        // the page-load time-out
+    QTimer m_delay;           // a retry's back-off or a polite pause before the next load
+    QString m_lastHost;
+    QElapsedTimer m_sinceLastLoad;
 };
 
 } // namespace quillmoss::engine

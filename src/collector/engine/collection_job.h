@@ -14,6 +14,11 @@ struct CollectionJob {
     qint32 itemCount = 0;
     QString nextPageUrl;
     bool nextPageFound = false;
+    // Pages that failed to load after their last try, and pages whose text was not found.
+    qint32 failedCount = 0;
+    qint32 notFoundCount = 0;
+    // The job stopped at a verification page; the execute button goes on with the same page.
+    bool challengePending = false;
 };
 
 } // namespace quillmoss::engine

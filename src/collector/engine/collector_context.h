@@ -2,6 +2,7 @@
 
 #include "collector/engine/collection_job.h"
 #include "collector/engine/collection_settings.h"
+#include "collector/engine/fetch_policy.h"
 #include "collector/engine/ports.h"
 #include "collector/tasks/url_list.h"
 #include "common/clock.h"
@@ -23,6 +24,8 @@ struct CollectorContext {
     common::Prompter *prompter = nullptr;
     common::Clock *clock = nullptr;
     common::RandomSource *random = nullptr;
+    // Time-outs, retries and pauses; nullptr: the defaults.
+    const FetchPolicy *policy = nullptr;
 };
 
 } // namespace quillmoss::engine

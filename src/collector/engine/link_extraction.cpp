@@ -71,13 +71,24 @@ void Getlink::handlePage(const common::PageSnapshot &page, CollectionDriver &dri
         ctx.settings->setStartAddress(job.nextPageUrl);
         driver.loadAddressBox();
     } else {
-        driver.EndCollection(QStringLiteral("链接采集结束，共采集了%1个网页上的%2个链接!     ")
-                                 .arg(job.pageCount)
-                                 .arg(job.itemCount));
-        ctx.status->setPanel(1, QString());
-        ctx.status->setPanel(2, QString());
+        finish(driver);
     }
     urls.fitExtent();
+}
+
+void Getlink::finish(CollectionDriver &driver)
+{
+    const CollectionJob &job = driver.job();
+    driver.EndCollection(
+        QStringLiteral("链接采集结束，共采集了%1个网页上的%2个链接!     ").arg(job.pageCount).arg(job.itemCount));
+    driver.context().status->setPanel(1, QString());
+    driver.context().status->setPanel(2, QString());
+}
+
+void Getlink::pageFailed(const QString &, CollectionDriver &driver)
+{
+    ++driver.job().failedCount;
+    finish(driver);
 }
 
 } // namespace quillmoss::engine

@@ -46,6 +46,12 @@ class Getlink final : public PageHandler {
 public:
     common::CaptureSpec captureSpec(const CollectorContext &ctx) const override;
     void handlePage(const common::PageSnapshot &page, CollectionDriver &driver) override;
+    // A contents page that cannot be read ends the walk with the failure counted; the address
+    // box keeps its address, so a new start goes on from there.
+    void pageFailed(const QString &reason, CollectionDriver &driver) override;
+
+private:
+    void finish(CollectionDriver &driver);
 };
 
 } // namespace quillmoss::engine

@@ -3,6 +3,8 @@
 #include "collector/modes/media_names.h"
 #include "common/download.h"
 
+#include <QTimer>
+
 namespace quillmoss::modes {
 
 DownloadWalk::DownloadWalk(common::HttpClient &http, QObject *parent) : QObject(parent), m_http(http) {}
@@ -49,11 +51,18 @@ void DownloadWalk::step()
             ++m_index;
             continue;
         }
-        m_current = common::Download::toFile(m_http, m_currentUrl, path, -1, this);
-        connect(m_current, &common::Download::finished, this, &DownloadWalk::onDone);
+        m_currentPath = path;
+        m_attempt = 0;
+        startDownload();
         return;
     }
     finish();
+}
+
+void DownloadWalk::startDownload()
+{
+    m_current = common::Download::toFile(m_http, m_currentUrl, m_currentPath, -1, this);
+    connect(m_current, &common::Download::finished, this, &DownloadWalk::onDone);
 }
 
 void DownloadWalk::onDone(const common::DownloadResult &result)
@@ -63,6 +72,16 @@ void DownloadWalk::onDone(const common::DownloadResult &result)
         m_current = nullptr;
     }
     engine::CollectorContext &ctx = m_driver->context();
+    const engine::FetchPolicy &policy = m_driver->policy();
+    if (!result.ok && engine::isRetryableStatus(result.status) && m_attempt < policy.retries) {
+        ++m_attempt;
+        QTimer::singleShot(policy.backoffMs(m_attempt, result.retryAfterSec), this, [this] {
+            if (m_driver) {
+                startDownload();
+            }
+        });
+        return;
+    }
     if (result.ok) {
         ++m_saved;
         // The list may have been edited meanwhile; check the entry only where it still is.
@@ -72,6 +91,9 @@ void DownloadWalk::onDone(const common::DownloadResult &result)
         ctx.files->refresh();
     } else {
         ++m_failed;
+        if (ctx.urls->url(m_index) == m_currentUrl) {
+            ctx.urls->setFailure(m_index, engine::failureReason(result.status, result.error, false));
+        }
     }
     ++m_index;
     step();

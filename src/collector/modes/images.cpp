@@ -2,6 +2,12 @@
 
 #include "collector/modes/media_names.h"
 #include "common/download.h"
+#include "common/image_size.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <memory>
 
 namespace quillmoss::modes {
 
@@ -21,6 +27,84 @@ common::CaptureSpec Getimg::captureSpec(const engine::CollectorContext &) const
     spec.images = true;
     spec.links = true;
     return spec;
+}
+
+namespace {
+
+// One scroll step of most of a window; "end" once the bottom is reached or nothing moves.
+const QString kScrollStep = QStringLiteral(
+    "(function(){var e=document.scrollingElement||document.documentElement;if(!e)return 'end';"
+    "var before=e.scrollTop;window.scrollBy(0,Math.max(200,Math.floor((window.innerHeight||400)*0.8)));"
+    "return (e.scrollTop===before||e.scrollTop+(window.innerHeight||0)>=e.scrollHeight-2)?'end':'more';})()");
+// How many pictures with an address are still on their way.
+const QString kPendingPictures = QStringLiteral(
+    "String(Array.prototype.filter.call(document.images,function(i){return !i.complete&&!!(i.currentSrc||i.src);})"
+    ".length)");
+constexpr int kStepMs = 100;
+constexpr int kMaxSteps = 80;
+constexpr int kPictureWaitMs = 10000;
+
+struct LazyLoad {
+    QPointer<common::WebView> web;
+    QPointer<QObject> context;
+    std::function<void()> ready;
+    int steps = 0;
+    QElapsedTimer waited;
+    int limitMs = kPictureWaitMs;
+};
+
+// Evaluates expression in the page, again every intervalMs while more(answer) holds, then
+// goes on with then.
+void repeatWhile(const std::shared_ptr<LazyLoad> &run, const QString &expression, int intervalMs,
+                 const std::function<bool(const QString &)> &more, const std::function<void()> &then)
+{
+    if (!run->web || !run->context) {
+        return;
+    }
+    run->web->evaluate(expression, [=](const QString &answer) {
+        if (!run->context) {
+            return;
+        }
+        if (!more(answer)) {
+            then();
+            return;
+        }
+        QTimer::singleShot(intervalMs, run->context, [=] { repeatWhile(run, expression, intervalMs, more, then); });
+    });
+}
+
+// Scrolls to the end in steps, then waits for the pictures that started loading.
+void loadLazyPictures(const std::shared_ptr<LazyLoad> &run)
+{
+    repeatWhile(
+        run, kScrollStep, kStepMs,
+        [run](const QString &state) { return state == QLatin1String("more") && ++run->steps < kMaxSteps; },
+        [run] {
+            run->waited.start();
+            repeatWhile(
+                run, kPendingPictures, 2 * kStepMs,
+                [run](const QString &pending) { return pending.toInt() > 0 && run->waited.elapsed() < run->limitMs; },
+                run->ready);
+        });
+}
+
+} // namespace
+
+void Getimg::preparePage(engine::CollectionDriver &driver, std::function<void()> ready)
+{
+    auto run = std::make_shared<LazyLoad>();
+    run->web = driver.context().web;
+    run->context = this;
+    run->ready = std::move(ready);
+    const int timeout = driver.policy().pageTimeoutMs();
+    if (timeout > 0) {
+        run->limitMs = qMin(run->limitMs, timeout);
+    }
+    if (!run->web) {
+        run->ready();
+        return;
+    }
+    loadLazyPictures(run);
 }
 
 void Getimg::handlePage(const common::PageSnapshot &page, engine::CollectionDriver &driver)
@@ -46,7 +130,7 @@ void Getimg::nextImage()
     while (work.next < images.size()) {
         const common::ImageInfo &img = images[work.next++];
         // Settings are read afresh for every picture: an edit counts from the next one.
-        QString src = img.src;
+        QString src = img.address.isEmpty() ? img.src : img.address;
         if (src.startsWith(QLatin1Char('/')) || !src.startsWith(QLatin1String("http"))) {
             const QString address = settings.startAddress();
             const qsizetype k = address.lastIndexOf(QLatin1Char('/'));
@@ -57,38 +141,79 @@ void Getimg::nextImage()
         if (!src.contains(settings.linkFilter())) {
             continue;
         }
-        if (img.width < leadingNumber(settings.textStartMarker()) ||
-            img.height < leadingNumber(settings.textEndMarker())) {
+        // The picture's own size when it is known. A lazy picture whose real one is not shown
+        // yet has only its placeholder's size: its size is read from its bytes instead.
+        m_minWidth = leadingNumber(settings.textStartMarker());
+        m_minHeight = leadingNumber(settings.textEndMarker());
+        const bool sizeFromBytes = !img.address.isEmpty() && img.address != img.src && img.naturalWidth <= 0;
+        const int width = img.naturalWidth > 0 ? img.naturalWidth : img.width;
+        const int height = img.naturalHeight > 0 ? img.naturalHeight : img.height;
+        if (!sizeFromBytes && (width < m_minWidth || height < m_minHeight)) {
             continue;
         }
-        const QString listed = ctx.editor->text();
-        if (listed.contains(src)) {
+        if (ctx.editor->text().contains(src)) {
             continue;
         }
-        ctx.editor->setSelection(int(listed.size()), 0);
-        ctx.editor->replaceSelection(QStringLiteral("%1  (宽=%2-高=%3)\r\n").arg(src).arg(img.width).arg(img.height));
-
         const QString name = imageFileName(src, settings.nameStartMarker(), settings.nameEndMarker());
         const QString path = savePathIn(ctx.files->saveFolder(), name);
         if (path.isEmpty()) {
+            listPicture(src, width, height);
             ++m_failed; // no usable name: listed, not saved
             continue;
         }
-        m_current = common::Download::toFile(m_http, src, path, -1, this);
-        connect(m_current, &common::Download::finished, this, &Getimg::onImageDone);
+        if (!sizeFromBytes) {
+            listPicture(src, width, height);
+        }
+        m_src = src;
+        m_path = path;
+        m_sizeFromBytes = sizeFromBytes;
+        m_attempt = 0;
+        startDownload();
         return;
     }
     finishPage();
 }
 
+void Getimg::listPicture(const QString &src, int width, int height)
+{
+    engine::EditorBuffer &editor = *m_driver->context().editor;
+    editor.setSelection(int(editor.text().size()), 0);
+    editor.replaceSelection(QStringLiteral("%1  (宽=%2-高=%3)\r\n").arg(src).arg(width).arg(height));
+}
+
+void Getimg::startDownload()
+{
+    m_current = m_sizeFromBytes ? common::Download::toMemory(m_http, m_src, -1, this)
+                                : common::Download::toFile(m_http, m_src, m_path, -1, this);
+    connect(m_current, &common::Download::finished, this, &Getimg::onImageDone);
+}
+
 void Getimg::onImageDone(const common::DownloadResult &result)
 {
+    QByteArray bytes;
     if (m_current) {
+        bytes = m_current->bytes();
         m_current->deleteLater();
         m_current = nullptr;
     }
     engine::CollectorContext &ctx = m_driver->context();
-    if (result.ok) {
+    const engine::FetchPolicy &policy = m_driver->policy();
+    if (!result.ok && engine::isRetryableStatus(result.status) && m_attempt < policy.retries) {
+        ++m_attempt;
+        QTimer::singleShot(policy.backoffMs(m_attempt, result.retryAfterSec), this, [this] { startDownload(); });
+        return;
+    }
+    bool saved = result.ok;
+    if (saved && m_sizeFromBytes) {
+        const common::ImageSize size = common::ReadImageSize(QByteArrayView(bytes));
+        if (size.width < m_minWidth || size.height < m_minHeight) {
+            nextImage(); // smaller than asked for: not taken
+            return;
+        }
+        listPicture(m_src, size.width, size.height);
+        saved = common::SaveBytes(bytes, m_path);
+    }
+    if (saved) {
         ctx.files->refresh();
         ++m_driver->job().itemCount;
     } else {
@@ -100,13 +225,40 @@ void Getimg::onImageDone(const common::DownloadResult &result)
 void Getimg::endJob(const QString &message)
 {
     engine::CollectorContext &ctx = m_driver->context();
+    const QString shown = m_driver->withFailureCounts(message);
     // Idle first, so that no page event is taken as part of the job while the message shows.
     m_driver->PauseCollection();
     if (ctx.prompter) {
-        ctx.prompter->info(message);
+        ctx.prompter->info(shown);
     }
     ctx.status->setPanel(1, QString());
     ctx.status->setPanel(2, QString());
+}
+
+void Getimg::nextEntry(bool checkCurrent)
+{
+    // Pages are counted as their pictures are done, not as they are loaded.
+    if (!m_driver->moveToNextEntry(checkCurrent, false)) {
+        const engine::CollectionJob &job = m_driver->job();
+        endJob(QStringLiteral("信息采集结束，共采集了%1个网页上的%2个图片!     ").arg(job.pageCount).arg(job.itemCount));
+    }
+}
+
+void Getimg::pageFailed(const QString &reason, engine::CollectionDriver &driver)
+{
+    m_driver = &driver;
+    engine::CollectorContext &ctx = driver.context();
+    if (!ctx.urls->isEmpty()) {
+        driver.markCurrentFailed(reason);
+        nextEntry(false);
+    } else if (!ctx.settings->nextPageName().isEmpty()) {
+        ++driver.job().failedCount;
+        endJob(QStringLiteral("图片采集结束，共采集了%1个网页上的%2个图片!     ")
+                   .arg(driver.job().pageCount)
+                   .arg(driver.job().itemCount));
+    } else {
+        ++driver.job().failedCount; // the user leads this walk and sees the reason in panel 3
+    }
 }
 
 void Getimg::finishPage()
@@ -127,29 +279,7 @@ void Getimg::finishPage()
 
     const QString nextName = ctx.settings->nextPageName();
     if (!urls.isEmpty()) {
-        int i = urls.currentIndex();
-        if (urls.hasCurrent()) {
-            urls.setChecked(i, true);
-        }
-        ctx.status->setProgressValue(qMax(i, 0));
-        while (true) {
-            ++i;
-            if (i >= urls.count()) {
-                endJob(QStringLiteral("信息采集结束，共采集了%1个网页上的%2个图片!     ")
-                           .arg(job.pageCount)
-                           .arg(job.itemCount));
-                break;
-            }
-            urls.setCurrentIndex(i);
-            if (urls.isChecked(i)) {
-                continue;
-            }
-            ctx.settings->setStartAddress(urls.url(i));
-            if (job.running) {
-                driver.loadAddressBox();
-            }
-            break;
-        }
+        nextEntry(true);
     } else if (!nextName.isEmpty()) {
         job.nextPageFound = false;
         for (const common::LinkInfo &link : page.links) {

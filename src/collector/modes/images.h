@@ -28,6 +28,11 @@ public:
 
     common::CaptureSpec captureSpec(const engine::CollectorContext &ctx) const override;
     void handlePage(const common::PageSnapshot &page, engine::CollectionDriver &driver) override;
+    // Scrolls the page to its end in steps as a reader would, so that scroll and intersection
+    // loaders fire, then waits for the pictures that started loading.
+    void preparePage(engine::CollectionDriver &driver, std::function<void()> ready) override;
+    // The entry is marked failed and the walk goes on; a next-page walk ends there.
+    void pageFailed(const QString &reason, engine::CollectionDriver &driver) override;
 
     // Pictures that could not be saved in the current job.
     int failedCount() const { return m_failed; }
@@ -42,14 +47,25 @@ private:
         qsizetype next = 0;
     };
     void nextImage();
+    void startDownload();
+    // Lists a picture in the editor, the record of the pictures taken.
+    void listPicture(const QString &src, int width, int height);
     void onImageDone(const common::DownloadResult &result);
     void finishPage();
+    // Checks the current entry when asked and loads the next unchecked one, or ends the job.
+    void nextEntry(bool checkCurrent);
     void endJob(const QString &message);
 
     common::HttpClient &m_http;
     engine::CollectionDriver *m_driver = nullptr;
     std::deque<PageWork> m_pages;
     QPointer<common::Download> m_current;
+    QString m_src;  // the picture on its way, and where it goes
+    QString m_path;
+    int m_attempt = 0;
+    bool m_sizeFromBytes = false; // a lazy picture: fetched into memory, its size read, then saved
+    int m_minWidth = 0;
+    int m_minHeight = 0;
     int m_failed = 0;
 };
 

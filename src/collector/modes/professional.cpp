@@ -8,6 +8,7 @@
 #include "common/text_tools.h"
 
 #include <QTimer>
+#include <QUrl>
 
 namespace quillmoss::modes {
 
@@ -57,20 +58,23 @@ QString professionalFileName(const engine::CollectorContext &ctx, const QString 
 ProfessionalRunner::ProfessionalRunner(common::HttpClient *http, QObject *parent)
     : QObject(parent), m_http(http ? http : new common::HttpClient(this))
 {
+    m_clock.start();
 }
 
-QString ProfessionalRunner::endMessage(int saved, int failed)
+QString ProfessionalRunner::endMessage(int saved)
 {
-    QString msg = QStringLiteral(" 文章采集结束,共采集成功 %1 篇文章!    ").arg(saved);
-    if (failed > 0) {
-        msg += QStringLiteral("\r\n %1 篇网页未能下载或保存,仍未勾选,可再次采集。    ").arg(failed);
-    }
-    return msg;
+    return QStringLiteral(" 文章采集结束,共采集成功 %1 篇文章!    ").arg(saved);
 }
 
 bool ProfessionalRunner::jobIsOurs() const
 {
     return m_driver && m_driver->job().running && m_driver->job().mode == CollectionMode::ProfessionalArticles;
+}
+
+const engine::FetchPolicy &ProfessionalRunner::policy() const
+{
+    static const engine::FetchPolicy defaults;
+    return m_driver ? m_driver->policy() : defaults;
 }
 
 void ProfessionalRunner::start(engine::CollectionDriver &driver)
@@ -86,75 +90,120 @@ void ProfessionalRunner::start(engine::CollectionDriver &driver)
         ctx.urls->setCurrentIndex(0);
     }
     ctx.settings->setStartAddress(ctx.urls->url(ctx.urls->currentIndex()));
-    // A fetch still under way from before a pause carries on into the new walk.
+    // Fetches still under way from before a pause carry on into the new walk.
     if (!m_walking) {
-        scheduleStep();
+        m_window.clear();
+        m_nextIndex = ctx.urls->currentIndex();
     }
-}
-
-void ProfessionalRunner::scheduleStep()
-{
     m_walking = true;
-    QTimer::singleShot(0, this, &ProfessionalRunner::step);
+    QTimer::singleShot(0, this, &ProfessionalRunner::fill);
 }
 
-void ProfessionalRunner::step()
+void ProfessionalRunner::fill()
 {
-    if (!jobIsOurs()) {
-        m_walking = false;
-        Q_EMIT walkStopped(false);
-        return;
-    }
-    tasks::UrlList &urls = *m_driver->context().urls;
-    if (urls.isEmpty()) {
-        m_walking = false;
-        Q_EMIT walkStopped(false);
-        return;
-    }
-    if (!urls.hasCurrent()) {
-        urls.setCurrentIndex(0);
-    }
-    const int index = urls.currentIndex();
-    const QString url = urls.url(index);
-    m_inFlight = true;
-    fetchPage(*m_http, url, m_timeouts, this,
-              [this, index, url](const FetchedPage &page) { onFetched(index, url, page); });
-}
-
-void ProfessionalRunner::onFetched(int index, const QString &url, const FetchedPage &page)
-{
-    m_inFlight = false;
     if (!m_driver) {
         m_walking = false;
         return;
     }
+    tasks::UrlList &urls = *m_driver->context().urls;
+    const int perHost = policy().normalized().parallelPerHost;
+    // Pages that arrive ahead of a slow one wait in memory; this bounds how many.
+    const size_t window = size_t(perHost) * 4;
+    while (jobIsOurs() && m_nextIndex < urls.count() && m_window.size() < window) {
+        auto slot = std::make_shared<Slot>();
+        slot->index = m_nextIndex;
+        slot->url = urls.url(m_nextIndex);
+        slot->host = QUrl(slot->url).host();
+        int busy = 0;
+        for (const SlotPtr &s : m_window) {
+            busy += (!s->done && s->host == slot->host) ? 1 : 0;
+        }
+        if (busy >= perHost) {
+            break;
+        }
+        ++m_nextIndex;
+        m_window.push_back(slot);
+        launch(slot, 0);
+    }
+    if (m_window.empty()) {
+        stopWalk(jobIsOurs() && m_nextIndex >= urls.count());
+    }
+}
+
+void ProfessionalRunner::launch(const SlotPtr &slot, int delayMs)
+{
+    // Requests to one host keep the polite pause between their starts.
+    const qint64 now = m_clock.elapsed();
+    const qint64 at = qMax(now + delayMs, m_hostFree.value(slot->host, 0));
+    const int pause = m_driver && m_driver->context().random ? policy().politePauseMs(*m_driver->context().random) : 0;
+    m_hostFree.insert(slot->host, at + pause);
+    QTimer::singleShot(int(at - now), this, [this, slot] {
+        fetchPage(*m_http, slot->url, m_timeouts, this, [this, slot](const FetchedPage &page) { onFetched(slot, page); });
+    });
+}
+
+void ProfessionalRunner::onFetched(const SlotPtr &slot, const FetchedPage &page)
+{
+    const common::HttpResult &r = page.result;
+    if (!page.ok() && engine::isRetryableStatus(r.status) && slot->attempt < policy().retries && m_driver) {
+        ++slot->attempt;
+        const int backoff = policy().backoffMs(slot->attempt, r.retryAfterSec);
+        m_driver->context().status->setPanel(3, QStringLiteral("%1，%2 秒后第 %3 次重试：%4")
+                                                    .arg(engine::failureReason(r.status, r.error, r.timedOut))
+                                                    .arg(backoff / 1000.0, 0, 'f', 1)
+                                                    .arg(slot->attempt)
+                                                    .arg(slot->url));
+        launch(slot, backoff);
+        return;
+    }
+    slot->done = true;
+    slot->page = page;
+    commitReady();
+    fill();
+}
+
+void ProfessionalRunner::commitReady()
+{
+    while (!m_window.empty() && m_window.front()->done && m_driver) {
+        const SlotPtr slot = m_window.front();
+        m_window.pop_front();
+        commit(*slot);
+    }
+}
+
+void ProfessionalRunner::commit(const Slot &slot)
+{
     engine::CollectorContext &ctx = m_driver->context();
+    engine::CollectionJob &job = m_driver->job();
     tasks::UrlList &urls = *ctx.urls;
+    const FetchedPage &page = slot.page;
 
     QString written;
+    bool noText = false;
     if (page.ok()) {
         const engine::CollectionSettings &s = *ctx.settings;
         const QString text = s.autoMainTextCut()
-                                 ? common::extract::extractMainText(page.text, url).text
+                                 ? common::extract::extractMainText(page.text, slot.url).text
                                  : articleText(page.text, s.textStartMarker(), s.textEndMarker(), page.charset.name);
-        // An empty article (nothing fetched, markers not found) must not replace a good file.
-        if (!common::trimmed(text).isEmpty()) {
+        // An empty article (nothing found to keep) must not replace a good file.
+        noText = common::trimmed(text).isEmpty();
+        if (!noText) {
             ctx.editor->setText(text);
-            const QString path = ctx.files->saveFolder() + professionalFileName(ctx, page.text, index)
+            const QString path = ctx.files->saveFolder() + professionalFileName(ctx, page.text, slot.index)
                                  + QStringLiteral(".txt");
             if (common::writeAnsiFile(path, text + QStringLiteral("\r\n"))) {
                 written = path;
-                common::recordSavedFile(path, engine::recordMode(ctx), url);
+                common::recordSavedFile(path, engine::recordMode(ctx), slot.url);
             }
             ctx.files->refresh();
         }
     }
-    // The entry may have moved while the page was on its way; check the one fetched.
-    int done = index;
-    if (done >= urls.count() || urls.url(done) != url) {
+    // The list may have been edited while the page was on its way; mark the entry fetched.
+    int done = slot.index;
+    if (done >= urls.count() || urls.url(done) != slot.url) {
         done = -1;
         for (int i = 0; i < urls.count(); ++i) {
-            if (urls.url(i) == url) {
+            if (urls.url(i) == slot.url) {
                 done = i;
                 break;
             }
@@ -167,31 +216,46 @@ void ProfessionalRunner::onFetched(int index, const QString &url, const FetchedP
         }
     } else {
         ++m_failed;
+        if (!page.ok()) {
+            ++job.failedCount;
+            if (done >= 0) {
+                urls.setFailure(done, engine::failureReason(page.result.status, page.result.error,
+                                                            page.result.timedOut));
+            }
+        } else if (noText) {
+            ++job.notFoundCount;
+        } else {
+            ++job.failedCount; // fetched, but the file could not be written
+            if (done >= 0) {
+                urls.setFailure(done, QStringLiteral("文件未能保存"));
+            }
+        }
     }
     Q_EMIT entryDone(done, written);
 
     if (done < 0) {
-        done = qMin(index, urls.count()) - 1;
+        done = qMin(slot.index, urls.count()) - 1;
     }
     if (done + 1 < urls.count()) {
         const int next = done + 1;
         urls.setCurrentIndex(next);
         ctx.settings->setStartAddress(urls.url(next));
         ctx.status->setProgressValue(next);
-        if (jobIsOurs()) {
-            scheduleStep();
-            return;
-        }
-        m_walking = false;
+    }
+}
+
+void ProfessionalRunner::stopWalk(bool finished)
+{
+    m_walking = false;
+    if (!finished) {
         Q_EMIT walkStopped(false);
         return;
     }
-    m_walking = false;
+    engine::CollectorContext &ctx = m_driver->context();
     // Another mode started meanwhile owns the job and its end.
     if (m_driver->job().mode == CollectionMode::ProfessionalArticles) {
-        const QString message = endMessage(m_saved, m_failed);
         ctx.status->setProgressVisible(false);
-        m_driver->EndCollection(message);
+        m_driver->EndCollection(endMessage(m_saved));
         ctx.status->setProgressVisible(false);
     }
     Q_EMIT walkStopped(true);

@@ -3,9 +3,14 @@
 #include "collector/engine/collection_driver.h"
 #include "collector/modes/http_fetch.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <deque>
+#include <memory>
 
 // Professional article collection: every entry of the URL list is fetched over plain HTTP,
 // decoded in the page's own charset, cut down to the marked text and saved as one file.
@@ -21,11 +26,15 @@ QString articleText(const QString &page, const QString &textStart, const QString
 // 1-based position of the entry.
 QString professionalFileName(const engine::CollectorContext &ctx, const QString &page, int index);
 
-// The walk itself. One entry per step: fetch, save, check, move the current entry on, then the
-// next step is queued on the event loop while the job runs, so the window stays live and the
-// execute button pauses between entries. A page that cannot be fetched (no connection, a
-// time-out, an error status) or yields no text writes nothing and stays unchecked; the end
-// message counts them.
+// The walk itself. Entries are fetched in list order, up to the policy's number of parallel
+// fetches per host with its polite pause between requests to a host; a fetch that may pass on
+// a later try (no answer, time-out, 429, 5xx) is tried again after the policy's back-off,
+// honouring Retry-After. Results are saved, checked and made current strictly in list order,
+// so the files and the list end as after a sequential walk. The next fetch is started from
+// the event loop while the job runs, so the window stays live and the execute button pauses
+// the walk: fetches under way still finish and are saved. A page that cannot be fetched is
+// marked failed and stays unchecked; a page without the marked text writes nothing and stays
+// unchecked too; the end message counts both.
 class ProfessionalRunner final : public QObject, public engine::ModeRunner {
     Q_OBJECT
 public:
@@ -37,12 +46,12 @@ public:
     void setTimeouts(const FetchTimeouts &timeouts) { m_timeouts = timeouts; }
     FetchTimeouts timeouts() const { return m_timeouts; }
 
-    // Entries saved and entries that failed since the walk last started.
+    // Entries saved and entries that failed (no page, or no text) since the walk last started.
     int savedCount() const { return m_saved; }
     int failedCount() const { return m_failed; }
     bool isWalking() const { return m_walking; }
 
-    static QString endMessage(int saved, int failed);
+    static QString endMessage(int saved);
 
 Q_SIGNALS:
     // One entry is finished; path is "" when nothing was written.
@@ -51,18 +60,35 @@ Q_SIGNALS:
     void walkStopped(bool finished);
 
 private:
-    void scheduleStep();
-    void step();
-    void onFetched(int index, const QString &url, const FetchedPage &page);
+    struct Slot {
+        int index = 0;
+        QString url;
+        QString host;
+        int attempt = 0;
+        bool done = false;
+        FetchedPage page;
+    };
+    using SlotPtr = std::shared_ptr<Slot>;
+
+    void fill();
+    void launch(const SlotPtr &slot, int delayMs);
+    void onFetched(const SlotPtr &slot, const FetchedPage &page);
+    void commitReady();
+    void commit(const Slot &slot);
+    void stopWalk(bool finished);
     bool jobIsOurs() const;
+    const engine::FetchPolicy &policy() const;
 
     common::HttpClient *m_http = nullptr;
     QPointer<engine::CollectionDriver> m_driver;
     FetchTimeouts m_timeouts;
     int m_saved = 0;
     int m_failed = 0;
-    bool m_walking = false;  // a step is queued or a fetch is under way
-    bool m_inFlight = false; // a fetch is under way
+    bool m_walking = false;
+    std::deque<SlotPtr> m_window; // entries taken in list order, not yet committed
+    int m_nextIndex = 0;          // the next entry to take
+    QHash<QString, qint64> m_hostFree; // when a host may get its next request (m_clock ms)
+    QElapsedTimer m_clock;
 };
 
 } // namespace quillmoss::modes

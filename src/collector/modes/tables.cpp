@@ -444,14 +444,25 @@ void TableHandler::handlePage(const common::PageSnapshot &page, engine::Collecti
         });
         return;
     }
-    const int pages = job.pageCount;
-    const int tables = job.itemCount;
+    finish(driver);
+}
+
+void TableHandler::finish(engine::CollectionDriver &driver)
+{
+    engine::CollectorContext &ctx = driver.context();
+    const QString message = driver.withFailureCounts(endMessage(driver.job().pageCount, driver.job().itemCount));
     driver.PauseCollection();
     if (ctx.prompter) {
-        ctx.prompter->info(endMessage(pages, tables));
+        ctx.prompter->info(message);
     }
     ctx.status->setPanel(1, QString());
     ctx.status->setPanel(2, QString());
+}
+
+void TableHandler::pageFailed(const QString &, engine::CollectionDriver &driver)
+{
+    ++driver.job().failedCount;
+    finish(driver);
 }
 
 } // namespace quillmoss::modes

@@ -47,6 +47,8 @@ public:
 
     common::CaptureSpec captureSpec(const engine::CollectorContext &ctx) const override;
     void handlePage(const common::PageSnapshot &page, engine::CollectionDriver &driver) override;
+    // The walk cannot go on without the page's next link: it ends with the failure counted.
+    void pageFailed(const QString &reason, engine::CollectionDriver &driver) override;
 
     // The main window's current output file: the last file written.
     QString outputFile() const { return m_outputFile; }
@@ -57,6 +59,7 @@ Q_SIGNALS:
     void outputFileChanged(const QString &path);
 
 private:
+    void finish(engine::CollectionDriver &driver);
     QString mergeFileName(const engine::CollectorContext &ctx, const common::PageSnapshot &page);
     bool save(engine::CollectorContext &ctx, const common::PageSnapshot &page, const QList<QStringList> &rows,
               const QString &rendered);

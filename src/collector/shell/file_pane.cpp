@@ -5,6 +5,7 @@
 #include "common/ansi_file.h"
 #include "common/download.h"
 #include "common/http_client.h"
+#include "common/image_address.h"
 #include "common/image_size.h"
 #include "common/prompter.h"
 
@@ -396,7 +397,10 @@ bool FilePane::eventFilter(QObject *watched, QEvent *event)
             if (de->mimeData()->hasText()) {
                 de->setDropAction((de->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
                 de->accept();
-                dropText(de->mimeData()->text().trimmed());
+                // A picture dragged from a page: its real address, not a lazy placeholder.
+                const QMimeData *mime = de->mimeData();
+                dropText(common::droppedPictureAddress(mime->text().trimmed(),
+                                                       mime->hasHtml() ? mime->html() : QString()));
             }
             return true;
         }

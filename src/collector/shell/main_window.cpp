@@ -1,5 +1,7 @@
 #include "collector/shell/main_window.h"
 
+#include "collector/shell/dialogs/collection_settings_dialog.h"
+
 #include "collector/engine/article_handlers.h"
 #include "collector/engine/collection_driver.h"
 #include "collector/engine/input_aids.h"
@@ -206,6 +208,8 @@ void MainWindow::buildCollection()
     m_ctx.web = m_web;
     m_ctx.clock = &m_clock;
     m_ctx.random = &m_random;
+    m_policy = engine::FetchPolicy::load(fetchPolicyFile());
+    m_ctx.policy = &m_policy;
     m_driver = std::make_unique<engine::CollectionDriver>(m_ctx);
     engine::installArticleHandlers(*m_driver);
     modes::installDirectModes(*m_driver);
@@ -291,6 +295,8 @@ void MainWindow::connectOptions()
     for (QCheckBox *box : m_panes.check1) {
         connect(box, &QCheckBox::clicked, this, [this] { mirrorReflowOption(true); });
     }
+    connect(m_menus->action(Item::OptCollectionSettings), &QAction::triggered, this,
+            &MainWindow::editCollectionSettings);
     connect(m_panes.cmdtxt, &QPushButton::clicked, this, [this] { engine::runTestExtraction(m_ctx); });
     connect(m_panes.cmdsave, &QPushButton::clicked, this, [this] { engine::SaveEditorText(m_ctx); });
 }
@@ -303,9 +309,25 @@ void MainWindow::applyPaneOptions()
                        m_menus->action(Item::OptShowEditor)->isChecked());
 }
 
+void MainWindow::editCollectionSettings()
+{
+    CollectionSettingsDialog dialog(m_policy, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    m_policy = dialog.policy();
+    if (!m_policy.save(fetchPolicyFile())) {
+        m_ctx.prompter->info(QStringLiteral("采集设置未能保存到文件：%1").arg(fetchPolicyFile()));
+    }
+}
+
 void MainWindow::onExecutePressed()
 {
     if (m_panes.cmdurl->text() == MainPanes::kIdleCaption) {
+        // A job stopped at a verification page goes on with that page.
+        if (m_driver->ResumeCollection()) {
+            return;
+        }
         m_menus->menu(Menu::Modes)->popup(QCursor::pos());
     } else {
         m_driver->PauseCollection();

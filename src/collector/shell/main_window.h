@@ -66,6 +66,12 @@ public:
     QString saveFolder() const;
     void setSaveFolder(const QString &folder);
 
+    // Time-outs, retries and pauses of the collection, remembered in the program folder.
+    engine::FetchPolicy &fetchPolicy() { return m_policy; }
+    static QString fetchPolicyFile() { return programFolder() + QStringLiteral("采集设置.ini"); }
+    // "采集设置": edits the policy and remembers it.
+    void editCollectionSettings();
+
     tasks::UrlCommands &urlCommands() { return *m_urlCommands; }
     tasks::TaskCommands &taskCommands() { return *m_taskCommands; }
 
@@ -109,6 +115,7 @@ private:
     QString m_carriedOver; // what the first start copied from the earlier folder, for panel 3
     common::SystemClock m_clock;
     common::SystemRandom m_random;
+    engine::FetchPolicy m_policy;
     std::unique_ptr<common::Prompter> m_ownPrompter;
     common::WebEnginePageView *m_web = nullptr;
     engine::CollectorContext m_ctx;

@@ -163,6 +163,9 @@ namespace quillmoss::shell {
       u"采集结束后找出本次所存各章共有的广告行，勾选后删除", Flag, "")                                                 \
     I(OptEpubWithMerge, Options, 14, u"合并保存时同时生成EPUB", "",                                                    \
       u"逐页采集并合并保存结束后，同时生成一本EPUB电子书", Flag, "")                                                   \
+    S(Options, 15)                                                                                                     \
+    I(OptCollectionSettings, Options, 16, u"采集设置(&S)...", "",                                                      \
+      u"设置网页载入超时、失败重试、请求间隔、并行采集数和等待动态内容的时间", Cmd, "preferences-system")              \
                                                                                                                        \
     I(ClipPasteToEnd, Clipboard, 0, u"粘贴到文末(&E)", "", u"当程序监视到剪切板有文字时自动粘贴到文末", Toggle, "")  \
     I(ClipSaveAsNew, Clipboard, 1, u"保存为新文件(&N)", "", u"当程序监视到剪切板有文字时自动保存为新文件", Toggle,   \

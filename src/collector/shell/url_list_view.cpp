@@ -10,11 +10,32 @@
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <cmath>
 
 namespace quillmoss::shell {
+
+namespace {
+
+// Entries whose collection failed are drawn in red; their tooltip gives the reason.
+class FailureDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(tasks::UrlList::FailureRole).toString().isEmpty()) {
+            option->palette.setColor(QPalette::Text, QColor(0xc0, 0x00, 0x00));
+            option->palette.setColor(QPalette::HighlightedText, QColor(0xff, 0xd0, 0xd0));
+        }
+    }
+};
+
+} // namespace
 
 UrlListView::UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlCommands *commands, QMenu *urlMenu)
     : QObject(list), m_list(list), m_urls(urls), m_commands(commands), m_menu(urlMenu)
@@ -25,6 +46,7 @@ UrlListView::UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlComman
     // Rows share one size: the view lays out thousands of entries at once, and the shared
     // size hint carries the scroll extent.
     m_list->setUniformItemSizes(true);
+    m_list->setItemDelegate(new FailureDelegate(m_list));
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setMouseTracking(true);
     m_list->setAcceptDrops(true);

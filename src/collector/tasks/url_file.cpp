@@ -59,13 +59,13 @@ QList<UrlEntry> parseTaskUrlText(QStringView text)
         }
         if (line.size() >= 2 && line[1] == u'|') {
             if (line.size() > 2) {
-                entries.append(UrlEntry{line.mid(2), line[0] == u'1'});
+                entries.append(UrlEntry{line.mid(2), line[0] == u'1', {}});
             }
             continue;
         }
         const QString url = common::trimSpaces(line);
         if (!url.isEmpty()) {
-            entries.append(UrlEntry{url, false});
+            entries.append(UrlEntry{url, false, {}});
         }
     }
     return entries;

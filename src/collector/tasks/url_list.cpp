@@ -22,7 +22,10 @@ QVariant UrlList::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return e.url;
     case Qt::ToolTipRole:
-        return tooltipText(index.row());
+        return e.failure.isEmpty() ? tooltipText(index.row())
+                                   : QStringLiteral("采集失败：%1\n%2").arg(e.failure, tooltipText(index.row()));
+    case FailureRole:
+        return e.failure;
     case Qt::SizeHintRole:
         return m_rowSize.isValid() ? QVariant(m_rowSize) : QVariant();
     case Qt::CheckStateRole:
@@ -62,12 +65,33 @@ bool UrlList::isChecked(int i) const { return i >= 0 && i < count() && m_entries
 
 void UrlList::setChecked(int i, bool checked)
 {
-    if (i < 0 || i >= count() || m_entries[i].checked == checked) {
+    if (i < 0 || i >= count()) {
+        return;
+    }
+    if (checked && !m_entries[i].failure.isEmpty()) {
+        setFailure(i, QString());
+    }
+    if (m_entries[i].checked == checked) {
         return;
     }
     m_entries[i].checked = checked;
     const QModelIndex idx = index(i);
     Q_EMIT dataChanged(idx, idx, {Qt::CheckStateRole});
+}
+
+QString UrlList::failure(int i) const { return (i >= 0 && i < count()) ? m_entries[i].failure : QString(); }
+
+void UrlList::setFailure(int i, const QString &reason)
+{
+    if (i < 0 || i >= count() || m_entries[i].failure == reason) {
+        return;
+    }
+    m_entries[i].failure = reason;
+    if (!reason.isEmpty() && m_entries[i].checked) {
+        m_entries[i].checked = false;
+    }
+    const QModelIndex idx = index(i);
+    Q_EMIT dataChanged(idx, idx, {FailureRole, Qt::ToolTipRole, Qt::ForegroundRole, Qt::CheckStateRole});
 }
 
 void UrlList::setUrl(int i, const QString &url)
@@ -117,7 +141,7 @@ void UrlList::insert(int i, const QString &url, bool checked)
     }
     i = qBound(0, i, count());
     beginInsertRows(QModelIndex(), i, i);
-    m_entries.insert(i, UrlEntry{url, checked});
+    m_entries.insert(i, UrlEntry{url, checked, {}});
     endInsertRows();
     if (m_current >= i) {
         setCurrentIndex(m_current + 1);
@@ -154,7 +178,7 @@ int UrlList::appendMany(const QStringList &urls)
     beginInsertRows(QModelIndex(), count(), count() + n - 1);
     m_entries.reserve(count() + n);
     for (int i = 0; i < n; ++i) {
-        m_entries.append(UrlEntry{urls[i], false});
+        m_entries.append(UrlEntry{urls[i], false, {}});
     }
     endInsertRows();
     return n;

@@ -11,6 +11,7 @@ namespace quillmoss::tasks {
 struct UrlEntry {
     QString url;
     bool checked = false; // already collected
+    QString failure;      // why the last try to collect it failed; "" when it did not
     bool operator==(const UrlEntry &) const = default;
 };
 
@@ -21,6 +22,8 @@ class UrlList final : public QAbstractListModel {
     Q_OBJECT
 public:
     static constexpr int MaxEntries = 32767;
+    // The failure reason of an entry ("" when none); views colour such rows.
+    static constexpr int FailureRole = Qt::UserRole + 1;
 
     explicit UrlList(QObject *parent = nullptr);
 
@@ -36,7 +39,11 @@ public:
     bool isEmpty() const { return m_entries.isEmpty(); }
     QString url(int i) const;
     bool isChecked(int i) const;
+    // Checking an entry clears its failure mark.
     void setChecked(int i, bool checked);
+    QString failure(int i) const;
+    // Marks the entry as failed with a reason ("" clears the mark); it stays unchecked.
+    void setFailure(int i, const QString &reason);
     void setUrl(int i, const QString &url);
     const QList<UrlEntry> &entries() const { return m_entries; }
     void setEntries(const QList<UrlEntry> &entries);

@@ -1,5 +1,7 @@
 #include "common/web/web_engine_page_view.h"
 
+#include "common/image_address.h"
+
 #include <QAction>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -111,7 +113,10 @@ const char kCaptureJs[] = R"JS(
   if (spec.images) {
     var is = [];
     Array.prototype.forEach.call(document.images, function (i) {
-      is.push(put(i.src), i.width | 0, i.height | 0, put(i.alt));
+      var a = function (n) { return put(i.getAttribute(n) || ''); };
+      is.push(put(i.src), i.width | 0, i.height | 0, put(i.alt), a('srcset'), a('data-src'), a('data-original'),
+              a('data-lazy-src'), a('data-url'), a('lazy-src'), put(i.currentSrc || ''),
+              i.complete ? i.naturalWidth | 0 : 0, i.complete ? i.naturalHeight | 0 : 0);
     });
     out.images = is;
   }
@@ -435,6 +440,8 @@ void WebEnginePageView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_busy = true;
         m_title.clear();
+        m_httpStatus = 0;
+        m_loadError.clear();
         Q_EMIT downloadBegin();
         break;
     case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -444,12 +451,32 @@ void WebEnginePageView::onLoadingChanged(const QWebEngineLoadingInfo &info)
         break;
     case QWebEngineLoadingInfo::LoadSucceededStatus:
     case QWebEngineLoadingInfo::LoadFailedStatus:
-        // A failed load still completes (the page shows an error text), so a job goes on.
+        // A failed load still completes (the page shows an error text), so a job goes on; the
+        // job asks how it went.
         m_busy = false;
+        recordOutcome(info);
         Q_EMIT downloadComplete();
         updateCommandStates();
         Q_EMIT documentComplete(true, location());
         break;
+    }
+}
+
+void WebEnginePageView::recordOutcome(const QWebEngineLoadingInfo &info)
+{
+    m_httpStatus = 0;
+    m_loadError.clear();
+    const bool http = info.url().scheme().startsWith(QLatin1String("http"));
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        m_httpStatus = info.errorCode();
+    } else if (http && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        m_httpStatus = 200;
+    }
+    if (m_httpStatus >= 400) {
+        m_loadError = QStringLiteral("HTTP %1").arg(m_httpStatus);
+    } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+        m_loadError = info.errorString().isEmpty() ? QStringLiteral("error %1").arg(info.errorCode())
+                                                   : info.errorString();
     }
 }
 
@@ -563,8 +590,22 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
         snap.tables.append(table);
     }
     const QVariantList images = o.value(QStringLiteral("images")).toList();
-    for (qsizetype i = 0; i + 3 < images.size(); i += 4) {
-        snap.images.append({raw(images.at(i)), images.at(i + 1).toInt(), images.at(i + 2).toInt(), raw(images.at(i + 3))});
+    constexpr qsizetype kImageFields = 13;
+    const QUrl base(snap.url);
+    for (qsizetype i = 0; i + kImageFields - 1 < images.size(); i += kImageFields) {
+        ImageInfo img{raw(images.at(i)), images.at(i + 1).toInt(), images.at(i + 2).toInt(), raw(images.at(i + 3))};
+        QHash<QString, QString> attrs{{QStringLiteral("src"), img.src}, {QStringLiteral("srcset"), raw(images.at(i + 4))}};
+        qsizetype k = i + 5;
+        for (const char *name : kLazyImageAttributes) {
+            attrs.insert(QLatin1String(name), raw(images.at(k++)));
+        }
+        img.address = pictureAddress(attrs, base);
+        // The natural size is the real picture's only when the real picture is the one shown.
+        if (raw(images.at(i + 10)) == img.address) {
+            img.naturalWidth = images.at(i + 11).toInt();
+            img.naturalHeight = images.at(i + 12).toInt();
+        }
+        snap.images.append(img);
     }
     const QVariantList blocks = o.value(QStringLiteral("blocks")).toList();
     if (!blocks.isEmpty() || o.contains(QStringLiteral("marked"))) {
@@ -629,6 +670,20 @@ void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
 void WebEnginePageView::runScript(const QString &statement)
 {
     m_page->runJavaScript(statement, QWebEngineScript::MainWorld);
+}
+
+void WebEnginePageView::evaluate(const QString &expression, std::function<void(const QString &)> done)
+{
+    auto once = std::make_shared<std::function<void(const QString &)>>(std::move(done));
+    auto finish = [once](const QString &value) {
+        if (*once) {
+            auto f = std::move(*once);
+            *once = nullptr;
+            f(value);
+        }
+    };
+    QTimer::singleShot(m_captureTimeoutMs, this, [finish] { finish(QString()); });
+    m_page->runJavaScript(expression, kCaptureWorld, [finish](const QVariant &v) { finish(v.toString()); });
 }
 
 void WebEnginePageView::back()

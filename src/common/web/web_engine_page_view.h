@@ -29,10 +29,13 @@ public:
     QString location() const override;
     QString title() const override;
     bool isBusy() const override { return m_busy; }
+    int lastHttpStatus() const override { return m_httpStatus; }
+    QString lastLoadError() const override { return m_loadError; }
     void setSilent(bool on) override;
     bool isSilent() const override { return m_silent; }
     void capture(const CaptureSpec &spec, CaptureDone done) override;
     void runScript(const QString &statement) override;
+    void evaluate(const QString &expression, std::function<void(const QString &)> done) override;
     void back() override;
     void forward() override;
     void stop() override;
@@ -51,6 +54,7 @@ private:
     void init(QWebEngineProfile *profile);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onDocumentReady(const QString &scriptUrl);
+    void recordOutcome(const QWebEngineLoadingInfo &info);
     void onCreateWindow();
     void updateCommandStates();
 
@@ -59,6 +63,8 @@ private:
     QString m_closeToken; // the page's window.close() call
     QString m_title;
     bool m_busy = false;
+    int m_httpStatus = 0;
+    QString m_loadError;
     bool m_silent = false;
     bool m_canBack = false;
     bool m_canForward = false;

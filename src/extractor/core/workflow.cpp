@@ -3,6 +3,7 @@
 #include "common/ansi_file.h"
 #include "common/collection_record.h"
 #include "common/http_client.h"
+#include "common/page_settle.h"
 #include "common/prompter.h"
 #include "common/text_tools.h"
 #include "common/web_view.h"
@@ -47,6 +48,13 @@ Workflow::Workflow(const Services &services, QObject *parent)
     });
     connect(v, &common::WebView::windowCloseRequested, this, [this] { m_s.view->navigate(kAboutBlank); });
     connect(&m_extraction, &Extraction::finished, this, &Workflow::afterExtraction);
+    m_watchdog.setSingleShot(true);
+    connect(&m_watchdog, &QTimer::timeout, this, &Workflow::onLoadTimeout);
+}
+
+QString Workflow::timeoutMessage(const QString &url)
+{
+    return QStringLiteral("网页载入超时，已停止：%1    ").arg(url);
 }
 
 QString Workflow::notFoundMessage()
@@ -230,12 +238,25 @@ void Workflow::afterExtraction()
     }
 }
 
+void Workflow::onLoadTimeout()
+{
+    // A page that never finishes loading must not hold the walk: stop it, read what arrived.
+    m_s.view->stop();
+    readLoadedPage(true);
+}
+
 void Workflow::onDocumentComplete(bool topLevel, const QString &url)
 {
     Q_UNUSED(url);
     if (!topLevel) {
         return;
     }
+    m_watchdog.stop();
+    readLoadedPage(false);
+}
+
+void Workflow::readLoadedPage(bool timedOut)
+{
     if (m_s.window->options().standardEngine) {
         const QString here = m_s.view->location();
         if (here != kAboutBlank && !here.isEmpty()) {
@@ -244,9 +265,18 @@ void Workflow::onDocumentComplete(bool topLevel, const QString &url)
     }
     common::CaptureSpec spec;
     spec.bodyText = true;
-    m_s.view->capture(spec, [this](const common::PageSnapshot &snap) {
+    common::SettleOptions settle;
+    settle.limitMs = m_settleLimitMs;
+    // A page that still shows a loading notice is read again until its text settles, within
+    // the limit; the extraction then reads the settled page. (An empty page is a blank one.)
+    common::SettleCheck check;
+    common::captureSettled(*m_s.view, spec, settle, check, this, [this, timedOut](const common::PageSnapshot &snap, bool) {
         if (!snap.valid || !snap.hasBody || common::trimmed(snap.bodyText).isEmpty()) {
             m_s.window->setCaption(defaultCaption());
+            if (timedOut) {
+                m_s.prompter->info(timeoutMessage(m_s.view->location()));
+                Q_EMIT walkEnded();
+            }
             return;
         }
         if (m_s.window->options().silentMode) {
@@ -277,6 +307,9 @@ void Workflow::onNavigateComplete(bool topLevel, const QString &url)
 
 void Workflow::onDownloadBegin()
 {
+    if (m_pageTimeoutMs > 0) {
+        m_watchdog.start(m_pageTimeoutMs);
+    }
     if (m_s.window->options().blockPopups) {
         m_s.view->setSilent(true);
     }
@@ -284,6 +317,7 @@ void Workflow::onDownloadBegin()
 
 void Workflow::onDownloadComplete()
 {
+    m_watchdog.stop();
     const Options o = m_s.window->options();
     if (o.blockPopups) {
         m_s.view->setSilent(true);

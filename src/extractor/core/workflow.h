@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 namespace common {
 class Clock;
@@ -58,6 +59,12 @@ public:
     bool isExtracting() const { return m_extraction.isRunning(); }
 
     static QString notFoundMessage();
+    static QString timeoutMessage(const QString &url);
+
+    // A load that has not completed by then is stopped and what arrived is read; 0 waits
+    // without limit. The settle limit bounds the wait for text that scripts fill in.
+    void setPageTimeout(int ms) { m_pageTimeoutMs = ms; }
+    void setSettleLimit(int ms) { m_settleLimitMs = ms; }
 
 Q_SIGNALS:
     // The extraction has put its text into the window (before any save or question).
@@ -78,6 +85,8 @@ private:
     QString saveName();
     void followLink(qsizetype index, const QString &href);
     void endWalk();
+    void onLoadTimeout();
+    void readLoadedPage(bool timedOut);
 
     Services m_s;
     PageState m_state;
@@ -85,6 +94,9 @@ private:
     QString m_targetUrl;
     QStringList m_baseSegments;
     bool m_fetching = false;
+    QTimer m_watchdog;
+    int m_pageTimeoutMs = 60000;
+    int m_settleLimitMs = 10000;
     // This walk's memory: the pages read, and which page each written file holds.
     QSet<QString> m_visited;
     QHash<QString, QString> m_pageOfPath;

@@ -90,7 +90,7 @@ void TstArticleHandlers::onePageArticlesSaveEachEntry()
     }
     QVERIFY(r.run(CollectionMode::OnePageArticles));
 
-    // The page without markers saves nothing but is counted and checked.
+    // The page without markers saves nothing but is counted, checked and reported.
     QCOMPARE(r.fileNames(), (QStringList{"第一章.txt", "第三章.txt"}));
     QCOMPARE(r.file("第一章.txt"), QString("第一章正文\r\n"));
     QCOMPARE(r.file("第三章.txt"), QString("甲乙\r\n"));
@@ -100,7 +100,7 @@ void TstArticleHandlers::onePageArticlesSaveEachEntry()
         QVERIFY(r.urls.isChecked(i));
     }
     QCOMPARE(r.editor.text(), QString());
-    QCOMPARE(r.prompter.messages, QStringList{"信息采集结束，共采集到信息：3条    "});
+    QCOMPARE(r.prompter.messages, QStringList{"信息采集结束，共采集到信息：3条，1 个网页未找到正文    "});
     QCOMPARE(r.web.captures.first().emptyTags, QStringList{});
 }
 

@@ -7,6 +7,7 @@
 #include "test_doubles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -169,10 +170,19 @@ private Q_SLOTS:
         for (int i = 0; i < checked.size(); ++i) {
             QCOMPARE(rig.urls.isChecked(i), checked[i]);
         }
-        QCOMPARE(rig.prompter.messages.size(), 1);
-        QVERIFY(rig.prompter.messages[0].startsWith(" 文章采集结束,共采集成功 2 篇文章!    "));
-        QVERIFY(rig.prompter.messages[0].contains("5 篇网页未能下载或保存"));
+        QCOMPARE(rig.prompter.messages,
+                 QStringList{" 文章采集结束,共采集成功 2 篇文章!，4 个网址采集失败，仍未勾选，可再次采集，"
+                             "1 个网页未找到正文    "});
         QCOMPARE(rig.runner->failedCount(), 5);
+        // Failed fetches are marked with their reason; the page without text is not a failure.
+        QCOMPARE(rig.urls.failure(1), QString("服务器返回 HTTP 404"));
+        QCOMPARE(rig.urls.failure(3), QString("超时未响应"));
+        QVERIFY(!rig.urls.failure(4).isEmpty());
+        QVERIFY(rig.urls.failure(5).isEmpty());
+        // 404 is final; a connection closed without answer was tried again (Qt itself may
+        // resend such a request once more).
+        QCOMPARE(rig.server.hits("/missing"), 1);
+        QVERIFY(rig.server.hits("/closes") >= 3);
     }
 
     void serialNamesAndSecondRunOverwrites()
@@ -233,6 +243,68 @@ private Q_SLOTS:
         QCOMPARE(rig.read("3.txt"), "c\r\n");
         QCOMPARE(rig.server.hits("/1"), 1);
         QCOMPARE(rig.prompter.messages.size(), 1);
+    }
+
+    void retriesUntilTheServerAnswers()
+    {
+        Rig rig;
+        rig.settings.setNamingRule(NamingRule::BySerial);
+        rig.policy.retryBaseMs = 50;
+        // 503 then 200; 429 asking for a pause of one second, then 200.
+        QHash<QString, int> hits;
+        rig.server.setFallback([&hits](const LocalHttpServer::Request &req) {
+            LocalHttpServer::Response r;
+            const int n = ++hits[req.path];
+            if (n == 1 && req.path == "/busy") {
+                r.status = 503;
+                r.body = "busy";
+            } else if (n == 1 && req.path == "/slow-down") {
+                r.status = 429;
+                r.headers.append(qMakePair(QByteArray("Retry-After"), QByteArray("1")));
+            } else {
+                r.body = "<!--s-->" + req.path.toUtf8() + "<!--e-->";
+            }
+            return r;
+        });
+        rig.add("/busy");
+        rig.add("/slow-down");
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(rig.run());
+        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(rig.read("1.txt"), "/busy\r\n");
+        QCOMPARE(rig.read("2.txt"), "/slow-down\r\n");
+        QCOMPARE(rig.checks(), (QList<bool>{true, true}));
+        QCOMPARE(rig.prompter.messages, QStringList{" 文章采集结束,共采集成功 2 篇文章!    "});
+    }
+
+    void parallelFetchesSaveInListOrder()
+    {
+        Rig rig;
+        rig.settings.setNamingRule(NamingRule::ByTitle);
+        rig.settings.setText(CollectionSettings::Text::NameStart, "<t>");
+        rig.settings.setText(CollectionSettings::Text::NameEnd, "</t>");
+        rig.policy.parallelPerHost = 4;
+        // Later entries answer first; two share one title, so the order of saving shows.
+        for (int i = 0; i < 8; ++i) {
+            LocalHttpServer::Response r;
+            r.delayMs = (8 - i) * 40;
+            const QByteArray title = i == 2 || i == 5 ? "同名" : "章" + QByteArray::number(i);
+            r.body = "<title><t>" + title + "</t></title><!--s-->" + QByteArray::number(i) + "<!--e-->";
+            rig.server.route(QString("/p%1").arg(i), r);
+            rig.add(QString("/p%1").arg(i));
+        }
+        QSignalSpy done(rig.runner, &ProfessionalRunner::entryDone);
+        QVERIFY(rig.run());
+        QList<int> order;
+        for (const auto &args : done) {
+            order.append(args.at(0).toInt());
+        }
+        QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+        QCOMPARE(rig.checks(), QList<bool>(8, true));
+        // The later of the two pages with one title is saved second, as in a sequential walk.
+        QCOMPARE(rig.fileNames().size(), 7);
+        QVERIFY(rig.read("同名.txt").startsWith("5"));
     }
 
     void emptyListStaysStalled()

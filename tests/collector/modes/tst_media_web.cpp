@@ -70,6 +70,18 @@ class TstMediaWeb : public QObject {
 private:
     LocalHttpServer m_server;
 
+    // The paths under prefix that our downloads asked for (the browser's carry its own agent).
+    QStringList fetchedByUs(const QString &prefix) const
+    {
+        QStringList fetched;
+        for (const auto &r : m_server.requests()) {
+            if (r.path.startsWith(prefix) && r.headers.value("user-agent") == "Microsoft Internet Explorer 6.0") {
+                fetched.append(r.path);
+            }
+        }
+        return fetched;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -132,15 +144,39 @@ private Q_SLOTS:
                                         m_server.url("/pics/photo.jpg") + "  (宽=240-高=180)\r\n");
         QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"big.png", "photo.jpg"}));
         // Our own fetches (the browser's carry its own agent): the repeated picture once.
-        QStringList fetched;
-        for (const auto &r : m_server.requests()) {
-            if (r.headers.value("user-agent") == "Microsoft Internet Explorer 6.0") {
-                fetched.append(r.path);
-            }
-        }
-        QCOMPARE(fetched, QStringList({"/pics/big.png", "/pics/photo.jpg"}));
+        QCOMPARE(fetchedByUs("/pics/"), QStringList({"/pics/big.png", "/pics/photo.jpg"}));
         QCOMPARE(common::ReadImageSize(rig.dir.filePath("big.png")), (common::ImageSize{300, 200}));
         QCOMPARE(common::ReadImageSize(rig.dir.filePath("photo.jpg")), (common::ImageSize{240, 180}));
+    }
+
+    // Pictures loaded lazily: a placeholder in src, the picture in data-src, data-original or
+    // srcset, and a loader that fills src in when a picture scrolls into view.
+    void lazyGallery()
+    {
+        m_server.page("/lazy/ph.gif", picture(1, 1, "GIF"), "image/gif");
+        m_server.page("/lazy/a.png", picture(300, 200, "PNG"), "image/png");
+        m_server.page("/lazy/b.png", picture(320, 240, "PNG"), "image/png");
+        m_server.page("/lazy/small.png", picture(50, 40, "PNG"), "image/png");
+        m_server.page("/lazy/c.png", picture(800, 600, "PNG"), "image/png");
+        const QString spacer = "<div style='height:3000px'>长文</div>";
+        m_server.page("/lazy/g.html",
+                      html(spacer + "<img class='lazy' src='ph.gif' data-src='a.png'>" + spacer +
+                           "<img class='lazy' src='ph.gif' data-original='b.png'>" + spacer +
+                           "<img src='small.png' srcset='small.png 50w, c.png 800w' sizes='50px'>"
+                           "<script>var io=new IntersectionObserver(function(es){es.forEach(function(e){"
+                           "if(e.isIntersecting){var i=e.target;i.src=i.dataset.src||i.dataset.original;"
+                           "io.unobserve(i);}});});"
+                           "document.querySelectorAll('img.lazy').forEach(function(i){io.observe(i);});</script>"));
+        WebRig rig;
+        rig.settings.setText(CollectionSettings::Text::TextStart, "100");
+        rig.settings.setText(CollectionSettings::Text::TextEnd, "100");
+        rig.urls.append(m_server.url("/lazy/g.html"));
+        rig.driver->StartCollection(CollectionMode::BatchImages);
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png", "b.png", "c.png"}));
+        QCOMPARE(rig.editor.text().count("\r\n"), 3);
+        // Each real picture fetched by us once, the placeholder and the small candidate never.
+        QCOMPARE(fetchedByUs("/lazy/"), QStringList({"/lazy/a.png", "/lazy/b.png", "/lazy/c.png"}));
     }
 };
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void pageByPageMergedIntoOneFile();
     void pauseAndStartAgainResumes();
     void unloadablePagesDoNotStopTheJob();
+    void hangsChallengesAndLateText();
     void guiRunFromTheAddressBox();
     void browserEventsOfTheWindow();
 
@@ -193,9 +194,73 @@ void TstShellCollection::unloadablePagesDoNotStopTheJob()
     win.start(1);
     QVERIFY(win.waitForEnd());
     QCOMPARE(win.files(), (QStringList{"1.txt", "4.txt"}));
-    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(4)});
+    // The pages that did not load are no chapters: unchecked, marked with the reason, counted.
+    QCOMPARE(win.prompter.messages,
+             QStringList{"信息采集结束，共采集到信息：4条，2 个网址采集失败，仍未勾选，可再次采集    "});
+    const QList<bool> checked{true, false, false, true};
     for (int i = 0; i < 4; ++i) {
-        QVERIFY(win.w->urls().isChecked(i));
+        QCOMPARE(win.w->urls().isChecked(i), checked[i]);
+    }
+    QVERIFY(!win.w->urls().failure(1).isEmpty());
+    QCOMPARE(win.w->urls().failure(2), QString("服务器返回 HTTP 404"));
+    // A refused connection may pass: tried three times; a 404 is final.
+    QCOMPARE(m_site.hits("/nowhere.html"), 1);
+}
+
+void TstShellCollection::hangsChallengesAndLateText()
+{
+    Window win;
+    win.setMarkers();
+    win.find<QRadioButton>("Optname_3")->setChecked(true); // serial numbers
+    // Generous enough for a busy machine's first page; the hanging page is tried twice.
+    win.w->fetchPolicy().pageTimeoutSec = 6;
+    win.w->fetchPolicy().retries = 1;
+    LocalHttpServer::Response silent;
+    silent.neverAnswer = true;
+    m_site.route("/silent.html", silent);
+    m_site.route("/hanging.png", silent);
+    // The text is there, only its picture never arrives.
+    m_site.page("/picture.html", novel_site::gbk("<html><head><meta charset=\"gbk\"></head><body>本章开始<br>"
+                                                 "图在下面<img src=\"/hanging.png\"><br>本章结束</body></html>"));
+    // Filled in by script 400 ms after the load.
+    m_site.page("/late.html", novel_site::gbk(
+                                  "<html><head><meta charset=\"gbk\"></head><body><div id=\"c\">正在加载中……</div>"
+                                  "<script>setTimeout(function(){document.getElementById('c').innerHTML="
+                                  "'本章开始<br>迟来的正文<br>本章结束';},400);</script></body></html>"));
+    LocalHttpServer::Response challenge;
+    challenge.status = 503;
+    challenge.body = "<html><body><h1>Just a moment...</h1>Checking your browser</body></html>";
+    m_site.route("/guarded.html", challenge);
+
+    win.w->urls().append(m_site.url("/book/1.html"));
+    win.w->urls().append(m_site.url("/silent.html"));
+    win.w->urls().append(m_site.url("/picture.html"));
+    win.w->urls().append(m_site.url("/late.html"));
+    win.w->urls().append(m_site.url("/guarded.html"));
+    win.w->urls().append(m_site.url("/book/3.html"));
+    win.start(1);
+    // The job stops at the verification page and says so.
+    QVERIFY(win.waitForEnd(1, 60000));
+    const QString asked = "网站要求验证，请在浏览器中完成验证后按执行命令继续";
+    QCOMPARE(win.prompter.messages, QStringList{asked});
+    QCOMPARE(win.w->urls().currentIndex(), 4);
+    QCOMPARE(win.files(), (QStringList{"1.txt", "3.txt", "4.txt"}));
+    QCOMPARE(win.file("3.txt"), QString("\r\n图在下面\r\n\r\n"));
+    QCOMPARE(win.file("4.txt"), QString("\r\n迟来的正文\r\n\r\n"));
+    QCOMPARE(win.w->urls().failure(1), QString("超时未响应"));
+
+    // Passed: the execute button goes on with the same entry.
+    m_site.page("/guarded.html", novel_site::gbk("<html><head><meta charset=\"gbk\"></head><body>本章开始<br>"
+                                                 "守卫之后<br>本章结束</body></html>"));
+    QTest::mousePress(win.find<QPushButton>("Cmdurl"), Qt::LeftButton);
+    QVERIFY(win.waitForEnd(2, 30000));
+    QCOMPARE(win.file("5.txt"), QString("\r\n守卫之后\r\n\r\n"));
+    QCOMPARE(win.files().size(), 5);
+    QCOMPARE(win.prompter.messages.last(),
+             QString("信息采集结束，共采集到信息：6条，1 个网址采集失败，仍未勾选，可再次采集    "));
+    const QList<bool> checked{true, false, true, true, true, true};
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(win.w->urls().isChecked(i), checked[i]);
     }
 }
 
