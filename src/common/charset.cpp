@@ -8,114 +8,153 @@ namespace common {
 
 namespace {
 
-constexpr qsizetype kMetaScanLimit = 64 * 1024;
-
-QByteArray bomCharset(const QByteArray &body)
+bool isNameEnd(char c)
 {
-    if (body.startsWith("\xEF\xBB\xBF")) {
-        return "UTF-8";
+    switch (c) {
+    case '"':
+    case '\'':
+    case ' ':
+    case '\t':
+    case '\r':
+    case '\n':
+    case ';':
+    case ',':
+    case '>':
+    case '/':
+    case '<':
+        return true;
+    default:
+        return false;
     }
-    if (body.startsWith("\xFF\xFE")) {
-        return "UTF-16LE";
-    }
-    if (body.startsWith("\xFE\xFF")) {
-        return "UTF-16BE";
-    }
-    return {};
 }
 
-// The first <meta> that names a known charset, in either form:
-// <meta charset="utf-8"> or <meta http-equiv=Content-Type content="text/html; charset=gbk">.
-QByteArray metaCharset(const QByteArray &body)
+QString cleanCharsetName(QStringView name)
 {
-    const QByteArray head = body.left(kMetaScanLimit).toLower();
-    qsizetype at = 0;
-    while ((at = head.indexOf("<meta", at)) >= 0) {
-        const qsizetype end = head.indexOf('>', at);
-        const QByteArray tag = head.mid(at, end < 0 ? -1 : end - at);
-        at += 5;
-        qsizetype cs = tag.indexOf("charset");
-        if (cs < 0) {
-            continue;
-        }
-        cs += 7;
-        while (cs < tag.size() && (tag[cs] == ' ' || tag[cs] == '=')) {
-            ++cs;
-        }
-        while (cs < tag.size() && (tag[cs] == '"' || tag[cs] == '\'')) {
-            ++cs;
-        }
-        qsizetype stop = cs;
-        while (stop < tag.size() && !QByteArrayView(" \"';/>\t\r\n").contains(tag[stop])) {
-            ++stop;
-        }
-        const QByteArray decoder = decoderForCharset(tag.mid(cs, stop - cs));
-        if (!decoder.isEmpty()) {
-            return decoder;
-        }
+    qsizetype a = 0;
+    qsizetype b = name.size();
+    auto junk = [](QChar c) { return c == u' ' || c == u'"' || c == u'\'' || c == u'\t' || c == QChar(0x3000); };
+    while (a < b && junk(name[a])) {
+        ++a;
     }
-    return {};
+    while (b > a && junk(name[b - 1])) {
+        --b;
+    }
+    return name.mid(a, b - a).toString().toLower();
 }
 
-bool isValidUtf8(const QByteArray &body)
+bool isValidUtf8(const QByteArray &bytes)
 {
-    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = d.decode(body);
-    Q_UNUSED(text);
-    return !d.hasError();
+    QStringDecoder dec(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString s = dec(bytes);
+    Q_UNUSED(s);
+    return !dec.hasError();
 }
 
 } // namespace
 
-QByteArray decoderForCharset(const QByteArray &label)
+QByteArray codecForCharset(const QString &name)
 {
-    const QByteArray l = label.trimmed().toLower();
-    if (l.isEmpty()) {
+    const QString n = cleanCharsetName(name);
+    if (n.isEmpty()) {
         return {};
     }
-    if (l == "gb2312" || l == "gbk" || l == "gb18030" || l == "gb_2312-80" || l == "x-gbk" || l == "cp936" ||
-        l == "windows-936" || l == "chinese" || l == "csgb2312") {
+    for (QChar c : n) {
+        // Charset names are plain ASCII words; anything else is no name at all.
+        if (c.unicode() > 0x7e || c.unicode() < 0x21) {
+            return {};
+        }
+    }
+    if (n == u"gb2312" || n == u"gbk" || n == u"gb18030" || n == u"gb_2312-80" || n == u"x-gbk" || n == u"cp936"
+        || n == u"windows-936" || n == u"chinese" || n == u"csgb2312") {
         return "GB18030";
     }
-    if (l == "utf8" || l == "utf-8") {
+    if (n == u"utf8" || n == u"utf-8") {
         return "UTF-8";
     }
-    if (l == "unicode") {
+    if (n == u"unicode" || n == u"utf-16le" || n == u"ucs-2") {
         return "UTF-16LE";
     }
-    if (QStringDecoder(l.constData()).isValid()) {
-        return l;
+    if (n == u"big5" || n == u"big5-hkscs" || n == u"cn-big5" || n == u"x-x-big5" || n == u"csbig5") {
+        return "Big5-HKSCS";
+    }
+    if (n == u"us-ascii" || n == u"ascii" || n == u"iso-8859-1" || n == u"latin1" || n == u"l1") {
+        // What browsers read these labels as; plain ASCII bytes decode the same.
+        return "windows-1252";
+    }
+    const QByteArray label = n.toLatin1();
+    if (QStringDecoder(label.constData()).isValid()) {
+        return label;
     }
     return {};
 }
 
-QByteArray detectPageCharset(const QByteArray &body, const QByteArray &contentType)
+QString EncodingConvertor(const QByteArray &content, const QString &encoding)
 {
-    QByteArray cs = bomCharset(body);
-    if (cs.isEmpty()) {
-        cs = decoderForCharset(HttpClient::charsetOf(contentType));
+    const QByteArray codec = codecForCharset(encoding);
+    if (codec.isEmpty()) {
+        return {};
     }
-    if (cs.isEmpty()) {
-        cs = metaCharset(body);
+    QStringDecoder dec(codec.constData());
+    if (!dec.isValid()) {
+        return {};
     }
-    if (cs.isEmpty()) {
-        cs = isValidUtf8(body) ? QByteArray("UTF-8") : QByteArray("GB18030");
+    return dec(content);
+}
+
+QString declaredCharset(const QByteArray &body)
+{
+    // NUL bytes dropped, a UTF-16 page reads as ASCII too.
+    QByteArray probe = body.toLower();
+    probe.removeIf([](char c) { return c == '\0'; });
+    static const QByteArray key("charset=");
+    qsizetype at = 0;
+    while ((at = probe.indexOf(key, at)) >= 0) {
+        qsizetype p = at + key.size();
+        while (p < probe.size() && (probe[p] == ' ' || probe[p] == '"' || probe[p] == '\'')) {
+            ++p;
+        }
+        qsizetype e = p;
+        while (e < probe.size() && !isNameEnd(probe[e])) {
+            ++e;
+        }
+        const QString name = QString::fromLatin1(probe.mid(p, e - p));
+        if (!codecForCharset(name).isEmpty()) {
+            return name;
+        }
+        at = p;
     }
-    return cs;
+    return {};
+}
+
+PageCharset detectCharset(const QByteArray &body, const QByteArray &contentType)
+{
+    if (body.startsWith("\xEF\xBB\xBF")) {
+        return {QStringLiteral("utf-8"), "UTF-8", QStringLiteral("bom")};
+    }
+    if (body.startsWith("\xFF\xFE")) {
+        return {QStringLiteral("utf-16le"), "UTF-16LE", QStringLiteral("bom")};
+    }
+    if (body.startsWith("\xFE\xFF")) {
+        return {QStringLiteral("utf-16be"), "UTF-16BE", QStringLiteral("bom")};
+    }
+    const QString header = QString::fromLatin1(HttpClient::charsetOf(contentType)).toLower();
+    const QByteArray headerCodec = codecForCharset(header);
+    if (!headerCodec.isEmpty()) {
+        return {cleanCharsetName(header), headerCodec, QStringLiteral("header")};
+    }
+    const QString declared = declaredCharset(body);
+    if (!declared.isEmpty()) {
+        return {declared, codecForCharset(declared), QStringLiteral("meta")};
+    }
+    if (isValidUtf8(body)) {
+        return {QString(), "UTF-8", QStringLiteral("utf-8")};
+    }
+    return {QString(), "GB18030", QStringLiteral("fallback")};
 }
 
 QString decodePage(const QByteArray &body, const QByteArray &contentType)
 {
-    const QByteArray cs = detectPageCharset(body, contentType);
-    QStringDecoder d(cs.constData(), QStringDecoder::Flag::Stateless);
-    if (!d.isValid()) {
-        d = QStringDecoder("GB18030", QStringDecoder::Flag::Stateless);
-    }
-    QString text = d.decode(body);
-    if (text.startsWith(QChar(0xFEFF))) {
-        text.remove(0, 1);
-    }
-    return text;
+    return EncodingConvertor(body, QString::fromLatin1(detectCharset(body, contentType).codec));
 }
 
 } // namespace common

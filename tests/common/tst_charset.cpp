@@ -25,7 +25,7 @@ private Q_SLOTS:
         QTest::newRow("meta http-equiv unquoted")
             << "<meta http-equiv=Content-Type content=text/html;charset=gbk>" + utf8 << QByteArray() << QByteArray("GB18030");
         QTest::newRow("unknown meta skipped") << "<meta charset=nonsense><meta charset='big5'>" + utf8 << QByteArray()
-                                              << QByteArray("big5");
+                                              << QByteArray("Big5-HKSCS");
         QTest::newRow("valid utf-8") << "<p>" + utf8 << QByteArray() << QByteArray("UTF-8");
         QTest::newRow("fallback") << "<p>" + gbk << QByteArray() << QByteArray("GB18030");
     }
@@ -34,7 +34,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, contentType);
         QFETCH(QByteArray, charset);
-        QCOMPARE(detectPageCharset(body, contentType), charset);
+        QCOMPARE(detectCharset(body, contentType).codec, charset);
     }
 
     void decoding()

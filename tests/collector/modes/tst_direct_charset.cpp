@@ -81,6 +81,13 @@ private Q_SLOTS:
         QTest::newRow("header when meta is invalid")
             << QByteArray("<meta charset=\"x-nonsense\">") << QByteArray("text/html;charset=gbk") << "header"
             << "gbk" << QByteArray("GB18030");
+        // One order for every program, as browsers read a page: mark, header, declaration.
+        QTest::newRow("header beats meta") << QByteArray("<meta charset=gb2312>") + QString("中文").toUtf8()
+                                           << QByteArray("text/html; charset=UTF-8") << "header" << "utf-8"
+                                           << QByteArray("UTF-8");
+        QTest::newRow("bom beats header and meta")
+            << QByteArray("\xEF\xBB\xBF<meta charset=gbk>") << QByteArray("text/html; charset=big5") << "bom"
+            << "utf-8" << QByteArray("UTF-8");
         QTest::newRow("utf-16 bom") << QByteArray("\xFF\xFE", 2) + encode("UTF-16LE", "中文") << QByteArray()
                                     << "bom" << "utf-16le" << QByteArray("UTF-16LE");
         QTest::newRow("utf-16 page with meta")
