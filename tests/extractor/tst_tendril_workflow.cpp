@@ -7,11 +7,13 @@
 #include "common/ansi_file.h"
 #include "common/text_tools.h"
 #include "common/http_client.h"
+#include "common/web/web_engine_page_view.h"
 #include "fake_web_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -20,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
+
+#include <algorithm>
 
 using namespace tendril::core;
 using common::ElementInfo;
@@ -79,13 +83,30 @@ PageSnapshot chapterPage(const QString &title, const QString &content, const QSt
 class TstTendrilWorkflow : public QObject {
     Q_OBJECT
 
-    struct Rig {
-        FakeWebView view;
+    // What a workflow needs besides its browser.
+    struct Doubles {
         MemoryWindow window;
         ScriptedPrompter prompter;
         common::HttpClient http;
         FixedClock clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
         FixedRandom random{{0.5}};
+
+        Workflow::Services services(common::WebView *view, const QString &programFolder)
+        {
+            Workflow::Services s;
+            s.view = view;
+            s.window = &window;
+            s.prompter = &prompter;
+            s.http = &http;
+            s.clock = &clock;
+            s.random = &random;
+            s.programFolder = programFolder;
+            return s;
+        }
+    };
+
+    struct Rig : Doubles {
+        FakeWebView view;
         QTemporaryDir dir;
         QHash<QString, PageSnapshot> pages;
         std::unique_ptr<Workflow> flow;
@@ -94,7 +115,7 @@ class TstTendrilWorkflow : public QObject {
         {
             window.opts.saveFolder = dir.path() + "/";
             view.setPages([this](const QString &url, const common::CaptureSpec &) {
-                return pages.value(url.startsWith("file:") ? localPage(url) : url);
+                return pages.value(url);
             });
             // A click on document.links[i] follows that link, as a browser would.
             view.onScript = [this](const QString &s) {
@@ -110,26 +131,7 @@ class TstTendrilWorkflow : public QObject {
                     QTimer::singleShot(0, &view, [this, href] { view.navigate(href); });
                 }
             };
-            Workflow::Services s;
-            s.view = &view;
-            s.window = &window;
-            s.prompter = &prompter;
-            s.http = &http;
-            s.clock = &clock;
-            s.random = &random;
-            s.programFolder = dir.path();
-            flow = std::make_unique<Workflow>(s, nullptr);
-        }
-        // The fast engine shows a local copy; find which page it holds by its marker.
-        QString localPage(const QString &) const
-        {
-            QFile f(flow->tempFilePath());
-            if (!f.open(QIODevice::ReadOnly)) {
-                return {};
-            }
-            const QString html = QString::fromUtf8(f.readAll());
-            static const QRegularExpression mark("<!--page:(\\S+)-->");
-            return mark.match(html).captured(1);
+            flow = std::make_unique<Workflow>(services(&view, dir.path()), nullptr);
         }
         QStringList savedFiles() const { return QDir(dir.path()).entryList({"*.txt"}, QDir::Files, QDir::Name); }
         QString saved(const QString &name) const { return common::readAnsiFile(dir.path() + "/" + name).value_or("?"); }
@@ -373,23 +375,23 @@ private Q_SLOTS:
         r.window.opts.silentMode = true;
         const QString p1 = server.url("/b/1.html");
         const QString p2 = server.url("/b/2.html");
-        // The fake browser captures what is in the local copy; its links resolve against the
-        // copy's folder, as a browser's would.
+        // The fake browser captures the page it was handed, shown at the fetched address; its
+        // links resolve against that address, as a browser's would.
         r.view.setPages([&](const QString &url, const common::CaptureSpec &) {
             PageSnapshot s;
-            if (!url.startsWith("file:")) {
+            if (r.view.shownHtml.isEmpty() || url != r.view.shownHtml.last().baseUrl) {
                 return s;
             }
-            const QString key = r.localPage(url);
-            if (key.isEmpty()) { // the empty copy of a failed fetch
+            const QString key = url;
+            if (key != p1 && key != p2) { // the empty page of a failed fetch
                 s.valid = s.hasBody = true;
                 return s;
             }
             s = chapterPage(key == p1 ? QString::fromUtf8("第1章") : QString::fromUtf8("第2章"),
                             key == p1 ? chapterText(1) : chapterText(2), QString());
             if (key == p1) {
-                s.links.append(LinkInfo{QUrl::fromLocalFile(r.dir.path() + "/").resolved(QUrl("2.html")).toString(),
-                                        QString::fromUtf8("下一页"), QString::fromUtf8("下一页")});
+                s.links.append(LinkInfo{QUrl(p1).resolved(QUrl("2.html")).toString(), QString::fromUtf8("下一页"),
+                                        QString::fromUtf8("下一页")});
             } else if (key == p2) {
                 s.links.append(LinkInfo{"HTTP://127.0.0.1:1/none", QString::fromUtf8("下一页"), QString::fromUtf8("下一页")});
             }
@@ -403,7 +405,10 @@ private Q_SLOTS:
         }();
         QVERIFY(copy1.startsWith("\xEF\xBB\xBF"));
         QVERIFY(QString::fromUtf8(copy1).contains(chapterText(1) + " & <x>"));
-        QCOMPARE(r.view.navigations.first(), QUrl::fromLocalFile(r.flow->tempFilePath()).toString());
+        QCOMPARE(r.view.shownHtml.size(), 1);
+        QCOMPARE(r.view.shownHtml.first().baseUrl, p1);
+        QCOMPARE(r.view.shownHtml.first().localCopy, r.flow->tempFilePath());
+        QCOMPARE(r.view.shownHtml.first().html, QString::fromUtf8(copy1.mid(3)));
         // Page 1 -> 2 through the relative link; page 2's upper-case HTTP:// address is taken
         // as it is and fails to fetch, which shows the request failure and an empty page.
         QTRY_COMPARE_WITH_TIMEOUT(r.prompter.messages.size(), 1, 15000);
@@ -419,6 +424,74 @@ private Q_SLOTS:
         QCOMPARE(f.readAll(), QByteArray("\xEF\xBB\xBF"));
         Q_EMIT r.view.downloadComplete();
         QCOMPARE(r.window.address, QString("HTTP://127.0.0.1:1/none"));
+    }
+
+    // A fetched page is shown as the site's page, not as a file: its script cannot read the
+    // user's files. A page too large to be handed over directly is shown with scripts off.
+    void fastEngineKeepsLocalFilesFromPageScripts_data()
+    {
+        QTest::addColumn<int>("padding");
+        QTest::newRow("page") << 0;
+        QTest::newRow("oversized page") << 2300 * 1024;
+    }
+    void fastEngineKeepsLocalFilesFromPageScripts()
+    {
+        QFETCH(int, padding);
+        QTemporaryDir programFolder;
+        const QString secretPath = programFolder.path() + "/secret.txt";
+        {
+            QFile secret(secretPath);
+            QVERIFY(secret.open(QIODevice::WriteOnly));
+            secret.write("TOP-SECRET-42");
+        }
+        LocalHttpServer server;
+        QVERIFY(server.start());
+        const QString script = QString("<script>var got='';try{var x=new XMLHttpRequest();x.open('GET','%1',false);"
+                                       "x.send();got=x.responseText;}catch(e){got='blocked';}"
+                                       "document.write('<p>script ran: '+got+'</p>');</script>")
+                                   .arg(QUrl::fromLocalFile(secretPath).toString());
+        const QByteArray html = "<html><head><title>t</title></head><body><p>body</p>" + script.toUtf8()
+            + "<a href=\"2.html\">next</a><!--" + QByteArray(padding, 'x') + "--></body></html>";
+        server.page("/b/1.html", html, "text/html; charset=utf-8");
+
+        common::WebEnginePageView view;
+        Doubles d;
+        d.window.opts.standardEngine = false;
+        Workflow flow(d.services(&view, programFolder.path()));
+        QSignalSpy loads(&view, &common::WebView::documentComplete);
+        const QString url = server.url("/b/1.html");
+        flow.openAddress(url);
+        const auto fullLoad = [&] {
+            return std::any_of(loads.cbegin(), loads.cend(), [](const QList<QVariant> &a) { return a.at(0).toBool(); });
+        };
+        while (!fullLoad() && loads.wait(20000)) {
+        }
+        QVERIFY(fullLoad());
+        common::CaptureSpec spec;
+        spec.links = true;
+        PageSnapshot snap;
+        bool captured = false;
+        QEventLoop loop;
+        view.capture(spec, [&](const PageSnapshot &p) {
+            snap = p;
+            captured = true;
+            loop.quit();
+        });
+        if (!captured) {
+            loop.exec();
+        }
+        QVERIFY(snap.valid);
+        QVERIFY2(!snap.bodyText.contains("TOP-SECRET"), qPrintable(snap.bodyText.left(200)));
+        QVERIFY(snap.bodyText.startsWith("body"));
+        if (padding == 0) {
+            // Scripts run, as the site's own: its address and links are the site's.
+            QVERIFY2(snap.bodyText.contains("script ran"), qPrintable(snap.bodyText.left(200)));
+            QCOMPARE(snap.url, url);
+            QCOMPARE(snap.links.size(), 1);
+            QCOMPARE(snap.links.first().href, server.url("/b/2.html"));
+        } else {
+            QVERIFY(!snap.bodyText.contains("script ran"));
+        }
     }
 
     void fastEngineDecodesGbkPage()

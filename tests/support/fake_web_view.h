@@ -23,6 +23,12 @@ public:
     void complete(bool topLevel = true);
 
     void navigate(const QString &url) override;
+    // Recorded, then shown as a navigation to baseUrl.
+    void showHtml(const QString &html, const QString &baseUrl, const QString &localCopy) override
+    {
+        shownHtml.append({html, baseUrl, localCopy});
+        navigate(baseUrl);
+    }
     QString location() const override { return m_location; }
     QString title() const override { return m_title; }
     bool isBusy() const override { return m_busy; }
@@ -50,6 +56,12 @@ public:
     void stop() override { ++stops; }
     void reload() override { navigate(m_location); }
 
+    struct ShownHtml {
+        QString html;
+        QString baseUrl;
+        QString localCopy;
+    };
+    QList<ShownHtml> shownHtml;
     QStringList navigations;
     // url -> HTTP status of its failing loads; failuresLeft limits how many loads fail.
     QHash<QString, int> failures;

@@ -16,6 +16,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
 
 #include <memory>
 
@@ -287,6 +288,23 @@ void readPageModel(const QVariantList &tree, const Text &text, PageSnapshot &sna
     builder.finish();
 }
 
+// Content is handed to the browser as a data: address, which Chromium refuses beyond
+// 2 MiB once percent-encoded.
+bool fitsDataUrl(const QByteArray &data, qsizetype prefixSize)
+{
+    constexpr qsizetype kMaxUrlChars = 2 * 1024 * 1024;
+    qsizetype size = prefixSize;
+    for (const char c : data) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~';
+        size += plain ? 1 : 3;
+        if (size >= kMaxUrlChars) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // The page: refuses new windows, silences script dialogs on request, and passes the
@@ -414,8 +432,35 @@ QWebEnginePage *WebEnginePageView::page() const
 
 void WebEnginePageView::navigate(const QString &url)
 {
+    restrictLocalPage(false);
     const QUrl target = QUrl::fromUserInput(url);
     m_page->load(target.isValid() ? target : QUrl(QStringLiteral("about:blank")));
+}
+
+void WebEnginePageView::showHtml(const QString &html, const QString &baseUrl, const QString &localCopy)
+{
+    const QByteArray data = html.toUtf8();
+    const QString mime = QStringLiteral("text/html;charset=UTF-8");
+    if (fitsDataUrl(data, mime.size() + 6)) {
+        restrictLocalPage(false);
+        const QUrl base = QUrl::fromUserInput(baseUrl);
+        m_page->setContent(data, mime, base.isValid() ? base : QUrl(QStringLiteral("about:blank")));
+        return;
+    }
+    restrictLocalPage(true);
+    m_page->load(QUrl::fromLocalFile(localCopy));
+}
+
+void WebEnginePageView::restrictLocalPage(bool on)
+{
+    // Our own capture scripts run in their own world and are not affected.
+    if (on == m_restricted) {
+        return;
+    }
+    m_restricted = on;
+    QWebEngineSettings *s = m_page->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, !on);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !on);
 }
 
 QString WebEnginePageView::location() const

@@ -26,6 +26,7 @@ public:
     QWebEnginePage *page() const;
 
     void navigate(const QString &url) override;
+    void showHtml(const QString &html, const QString &baseUrl, const QString &localCopy) override;
     QString location() const override;
     QString title() const override;
     bool isBusy() const override { return m_busy; }
@@ -57,6 +58,7 @@ private:
     void recordOutcome(const QWebEngineLoadingInfo &info);
     void onCreateWindow();
     void updateCommandStates();
+    void restrictLocalPage(bool on);
 
     WebEnginePage *m_page = nullptr;
     QString m_readyToken; // marks our document-ready console message
@@ -68,6 +70,7 @@ private:
     bool m_silent = false;
     bool m_canBack = false;
     bool m_canForward = false;
+    bool m_restricted = false; // scripts and local-file access off for an oversized local copy
     int m_captureTimeoutMs = 20000;
 };
 

@@ -14,7 +14,6 @@
 
 #include <QFileInfo>
 #include <QTimer>
-#include <QUrl>
 
 namespace tendril::core {
 
@@ -107,7 +106,8 @@ void Workflow::OpenPage(const QString &url)
         m_s.prompter->info(QStringLiteral("无法写入临时网页文件：") + path);
         return;
     }
-    m_s.view->navigate(QUrl::fromLocalFile(path).toString());
+    // Shown as the site's own page: its scripts must not run with the local disk's rights.
+    m_s.view->showHtml(text, url, path);
 }
 
 void Workflow::SplitBasePath(const QString &url) { m_baseSegments = core::SplitBasePath(url); }
