@@ -38,7 +38,13 @@ public:
     Options options() const override { return opts; }
     QString text() const override { return m_text; }
     void setText(const QString &t) override { m_text = t; }
-    void setCaption(const QString &c) override { captions.append(c); }
+    void setCaption(const QString &c) override
+    {
+        captions.append(c);
+        if (onCaption) {
+            onCaption(c);
+        }
+    }
     void setAddress(const QString &a) override { address = a; }
     void setStatusText(const QString &t) override { status = t; }
     void focusNextName() override { ++nextFocus; }
@@ -49,6 +55,7 @@ public:
     QString address;
     QString status;
     int nextFocus = 0;
+    std::function<void(const QString &)> onCaption;
 };
 
 QString chapterText(int n)
@@ -306,6 +313,41 @@ private Q_SLOTS:
         r.window.opts.saveFolder = r.dir.path() + "/missing/";
         QCOMPARE(r.flow->save(), QString());
         QVERIFY(!QFileInfo::exists(r.dir.path() + "/missing"));
+    }
+
+    // "保存" stays enabled while the page is scored under its raw title: the name is cleaned
+    // at the save itself, so nothing lands outside the save folder.
+    void saveDuringScoringCleansTheName_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("climbs out") << "../../x" << QString::fromUtf8("..╱..╱x.txt");
+        QTest::newRow("dots alone") << ".." << "2026-12-12-5500.txt";
+        QTest::newRow("separators") << QString::fromUtf8("卷一>a/b|c?") << QString::fromUtf8("a╱b│c？.txt");
+    }
+    void saveDuringScoringCleansTheName()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, expected);
+        Rig r;
+        QVERIFY(QDir(r.dir.path()).mkpath("a/b"));
+        r.window.opts.saveFolder = r.dir.path() + "/a/b/";
+        r.pages["http://t/1.html"] = chapterPage(title, chapterText(1), QString());
+        r.flow->openAddress("http://t/1.html");
+        QTRY_VERIFY(!r.view.isBusy());
+        QString path;
+        r.window.onCaption = [&](const QString &) {
+            if (path.isEmpty() && r.flow->isExtracting()) {
+                r.window.setText("mid-way");
+                path = r.flow->save();
+            }
+        };
+        r.flow->extract();
+        QTRY_VERIFY(!r.flow->isExtracting());
+        QCOMPARE(QFileInfo(path).fileName(), expected);
+        QCOMPARE(QFileInfo(path).absolutePath(), r.dir.path() + "/a/b");
+        QCOMPARE(QDir(r.dir.path() + "/a/b").entryList(QDir::Files | QDir::Hidden), QStringList{expected});
+        QCOMPARE(QDir(r.dir.path()).entryList({"*.txt"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
     void nextPageFindsLinkOrEnds()

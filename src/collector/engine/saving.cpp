@@ -2,11 +2,11 @@
 
 #include "common/ansi_file.h"
 #include "common/collection_record.h"
+#include "common/file_names.h"
 #include "common/text_tools.h"
 
 #include <QFileInfo>
 
-#include <cmath>
 
 namespace quillmoss::engine {
 
@@ -106,39 +106,6 @@ QString UniqueFileName(const QString &path)
     return candidate;
 }
 
-QString cleanFileName(const QString &name)
-{
-    QString out;
-    out.reserve(name.size());
-    for (QChar c : name) {
-        switch (c.unicode()) {
-        case u'\\':
-        case u'/':
-        case u'|':
-        case u'*':
-        case u'?':
-        case u':':
-        case u'<':
-        case u'>':
-        case u'\r':
-        case u'\n':
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
-QString fallbackFileName(common::Clock &clock, common::RandomSource &random)
-{
-    random.seedFromClock();
-    const double r = 1000.0 + 8999.0 * random.next();
-    const long long n = std::llrint(r); // the default rounding mode rounds ties to even
-    const QDate d = clock.now().date();
-    return QStringLiteral("%1-%2-%3-%4").arg(d.year()).arg(d.month()).arg(d.day()).arg(n);
-}
-
 namespace {
 
 QString nameSource(const CollectorContext &ctx)
@@ -197,28 +164,14 @@ QString cutName(const QString &source, const QString &a, const QString &b)
     return FirstLine(source, crlf);
 }
 
-bool onlyDots(QStringView s)
-{
-    for (QChar c : s) {
-        if (c != QLatin1Char('.')) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 namespace {
 
 QString finishName(const CollectorContext &ctx, const QString &raw)
 {
-    const QString name = trimSpaces(cleanFileName(raw));
-    // A name of dots alone would make a hidden or odd file; it gets the fallback name too.
-    if (name.isEmpty() || onlyDots(name)) {
-        return fallbackFileName(*ctx.clock, *ctx.random);
-    }
-    return name;
+    const QString name = common::usableFileName(raw);
+    return name.isEmpty() ? fallbackFileName(*ctx.clock, *ctx.random) : name;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/engine/collector_context.h"
+#include "common/file_names.h"
 
 #include <QString>
 
@@ -13,11 +14,8 @@ QString FirstLine(const QString &text, const QString &separator);
 // counted up (keeping its width), otherwise 1 is appended. Never returns an existing file.
 QString UniqueFileName(const QString &path);
 
-// Removes the characters a file name cannot hold: \ / | * ? : < > CR LF.
-QString cleanFileName(const QString &name);
-
-// "year-month-day-NNNN" with a random NNNN from 1000 to 9999.
-QString fallbackFileName(common::Clock &clock, common::RandomSource &random);
+using common::cleanFileName;
+using common::fallbackFileName;
 
 // The file name cut out of source with the name markers (letter case ignored), cleaned, and
 // the date-and-random name when nothing usable is left. Before the ".txt".

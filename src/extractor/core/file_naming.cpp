@@ -1,22 +1,12 @@
 #include "extractor/core/file_naming.h"
 
 #include "common/ansi_file.h"
-#include "common/clock.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <cmath>
 
 namespace tendril::core {
-
-QString fallbackFileName(common::Clock &clock, common::RandomSource &random)
-{
-    random.seedFromClock();
-    const long long n = std::llrint(1000.0 + 8999.0 * random.next());
-    const QDate d = clock.now().date();
-    return QStringLiteral("%1-%2-%3-%4").arg(d.year()).arg(d.month()).arg(d.day()).arg(n);
-}
 
 QString fitFileName(const QString &name, const QString &suffix)
 {

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "common/file_names.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-namespace common {
-class Clock;
-class RandomSource;
-} // namespace common
-
 namespace tendril::core {
 
-// "year-month-day-NNNN" with a random NNNN from 1000 to 9999, for a page without a title.
-QString fallbackFileName(common::Clock &clock, common::RandomSource &random);
+// A page without a title is saved under "year-month-day-NNNN".
+using common::fallbackFileName;
 
 // The name cut so that name + suffix fits a file name of the file system (255 bytes).
 QString fitFileName(const QString &name, const QString &suffix);

@@ -2,6 +2,7 @@
 
 #include "common/ansi_file.h"
 #include "common/collection_record.h"
+#include "common/file_names.h"
 #include "common/http_client.h"
 #include "common/page_settle.h"
 #include "common/prompter.h"
@@ -10,6 +11,7 @@
 #include "extractor/core/file_naming.h"
 #include "extractor/core/links.h"
 #include "extractor/core/page_source.h"
+#include "extractor/core/title.h"
 #include "extractor/core/window_port.h"
 
 #include <QFileInfo>
@@ -140,8 +142,10 @@ QString Workflow::currentPageKey() const
 
 QString Workflow::saveName()
 {
-    const QString title = m_state.pageTitle;
-    if (!common::trimmed(title).isEmpty()) {
+    // A save may come while the extraction still holds the page's raw title: the name is
+    // cleaned here, whatever state the title is in.
+    const QString title = common::usableFileName(cleanTitle(m_state.pageTitle));
+    if (!title.isEmpty()) {
         return title;
     }
     // A page without a title still gets a file of its own, the same one on a second save.
