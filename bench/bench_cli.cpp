@@ -103,5 +103,6 @@ int main(int argc, char *argv[])
     benchRun(site);
     benchExtract({});
     benchExtract({QStringLiteral("--classic")});
+    benchExtract({QStringLiteral("--no-browser")});
     return 0;
 }

@@ -6,18 +6,23 @@
 #include "common/cli/terminal_progress.h"
 #include "common/cli/terminal_prompter.h"
 #include "common/clock.h"
+#include "common/extract/html_model.h"
+#include "common/extract/main_text.h"
 #include "common/http_client.h"
 #include "common/prompter.h"
 #include "common/web/web_engine_page_view.h"
 #include "extractor/core/extraction.h"
 #include "extractor/core/file_naming.h"
+#include "extractor/core/title.h"
 #include "extractor/core/window_port.h"
 #include "extractor/core/workflow.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -47,9 +52,10 @@ QString generalHelp()
 QString extractHelp()
 {
     return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser]\n"
-                          "提取网页的标题和正文，输出到标准输出（UTF-8）。\n\n"
-                          "  --classic      用文本密度评分找正文（程序窗口的算法）\n"
-                          "  --no-browser   不用浏览器，直接解析网页的 HTML\n");
+                          "提取网页的标题和正文，输出到标准输出（UTF-8）。默认用无界面浏览器打开网页，\n"
+                          "以正文识别引擎（增强识别）找正文。\n\n"
+                          "  --classic      用文本密度评分找正文（原来的算法，需要浏览器）\n"
+                          "  --no-browser   不用浏览器，直接解析网页的 HTML（更快，不执行网页脚本）\n");
 }
 
 QString walkHelp()
@@ -114,11 +120,12 @@ struct Browser {
     std::unique_ptr<common::WebEnginePageView> view;
 };
 
-int extractWithBrowser(const QString &address)
+int extractWithBrowser(const QString &address, bool classic)
 {
     Browser browser;
     common::WebEnginePageView &view = *browser.view;
     TerminalWindow window;
+    window.m_options.enhanced = !classic;
     core::PageState state;
     core::Extraction extraction(&view, &window, &state);
 
@@ -151,6 +158,56 @@ int extractWithBrowser(const QString &address)
     return QCoreApplication::exec();
 }
 
+// The page from a file or over HTTP, parsed; the reason in error when there is none.
+common::extract::PageModel parsedPage(const QString &address, QString *error)
+{
+    const QUrl url(address);
+    if (url.isLocalFile()) {
+        QFile f(url.toLocalFile());
+        if (!f.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("无法读取 %1").arg(url.toLocalFile());
+            return {};
+        }
+        return common::extract::modelFromHtml(f.readAll(), address);
+    }
+    common::HttpClient http;
+    common::HttpRequest request;
+    request.url = url;
+    const common::HttpResult result = http.getBlocking(request);
+    if (!result.ok()) {
+        *error = QStringLiteral("无法打开 %1：%2")
+                     .arg(address, result.error.isEmpty() ? QStringLiteral("HTTP %1").arg(result.status) : result.error);
+        return {};
+    }
+    // A charset the server names wins over what the page itself says.
+    const QByteArray charset = common::HttpClient::charsetOf(result.contentType);
+    if (!charset.isEmpty()) {
+        QStringDecoder decoder(charset.constData());
+        if (decoder.isValid()) {
+            const QString text = decoder.decode(result.body);
+            return common::extract::modelFromHtml(text, address);
+        }
+    }
+    return common::extract::modelFromHtml(result.body, address);
+}
+
+// The page parsed without a browser, then the main-text engine.
+int extractWithoutBrowser(int argc, char *argv[], const QString &address)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tendril"));
+    QString error;
+    const common::extract::PageModel model = parsedPage(address, &error);
+    if (!error.isEmpty()) {
+        return fail(ExitFailed, error);
+    }
+    const common::extract::MainText main = common::extract::extractMainText(model);
+    // Framed as the browser path frames it, so that both print the same.
+    const QString text = main.text.isEmpty() ? QString() : QStringLiteral("\r\n") + main.text + QStringLiteral("\r\n");
+    common::cli::printOut(unixLines(core::composeResult(core::cleanTitle(model.title), text, false)));
+    return ExitDone;
+}
+
 int extract(int argc, char *argv[], const QStringList &args)
 {
     QCommandLineParser p;
@@ -171,13 +228,17 @@ int extract(int argc, char *argv[], const QStringList &args)
     if (address.isEmpty()) {
         return fail(ExitBadArguments, QStringLiteral("找不到文件，也不是网址：%1").arg(p.positionalArguments().first()));
     }
+    const bool classic = p.isSet(QStringLiteral("classic"));
     if (p.isSet(QStringLiteral("no-browser"))) {
-        return fail(ExitBadArguments, QStringLiteral("本版本还不能不用浏览器提取（--no-browser）"));
+        if (classic) {
+            return fail(ExitBadArguments, QStringLiteral("--classic 的密度评分要用浏览器，不能与 --no-browser 同用"));
+        }
+        return extractWithoutBrowser(argc, argv, address);
     }
     common::cli::prepareHeadless();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("tendril"));
-    return extractWithBrowser(address);
+    return extractWithBrowser(address, classic);
 }
 
 int walk(int argc, char *argv[], const QStringList &args)

@@ -48,6 +48,8 @@ private Q_SLOTS:
         QTest::newRow("file") << true << QStringList();
         QTest::newRow("address") << false << QStringList();
         QTest::newRow("file, classic") << true << QStringList{"--classic"};
+        QTest::newRow("file, no browser") << true << QStringList{"--no-browser"};
+        QTest::newRow("address, no browser") << false << QStringList{"--no-browser"};
     }
     void extract()
     {
@@ -77,6 +79,7 @@ private Q_SLOTS:
         QTest::newRow("extract without target") << QStringList{"extract"};
         QTest::newRow("extract of a missing file") << QStringList{"extract", "/no/such/file.html"};
         QTest::newRow("extract, unknown option") << QStringList{"extract", "http://127.0.0.1/", "--fast"};
+        QTest::newRow("classic without browser") << QStringList{"extract", "http://127.0.0.1/", "--classic", "--no-browser"};
         QTest::newRow("walk without --out") << QStringList{"walk", "http://127.0.0.1/"};
         QTest::newRow("walk, bad --max") << QStringList{"walk", "http://127.0.0.1/", "--out", "/tmp", "--max", "0"};
     }
