@@ -32,6 +32,7 @@
 #include "common/open_browsers.h"
 #include "collector/shell/version.h"
 #include "collector/shell/window_settings.h"
+#include "common/remembered_options.h"
 #include "collector/text/editor_commands.h"
 #include "common/web/web_engine_page_view.h"
 
@@ -67,6 +68,8 @@ namespace quillmoss::shell {
 namespace {
 
 using engine::CollectionMode;
+
+const QString kAutoMainTextKey = QStringLiteral("autoMainText");
 
 // The web search of the filter field's Enter key; the text goes on unencoded.
 const QString kSearchUrl = QStringLiteral("https://www.baidu.com/s?wd=");
@@ -173,6 +176,11 @@ void MainWindow::buildCollection()
     c.autoClosePopups = m_menus->action(Item::OptClosePopups);
     c.mergeAfterCollect = m_menus->action(Item::OptMerge);
     c.waitFullLoad = m_menus->action(Item::OptWaitFullLoad);
+    // Remembered between sessions.
+    c.autoMainText = m_menus->action(Item::OptAutoMainText);
+    c.autoMainText->setChecked(common::rememberedOption(QStringLiteral("quillmoss"), kAutoMainTextKey, true));
+    connect(c.autoMainText, &QAction::toggled, this,
+            [](bool on) { common::rememberOption(QStringLiteral("quillmoss"), kAutoMainTextKey, on); });
     const QList<QAction *> reflow = m_menus->items(Menu::Reflow);
     std::copy_n(reflow.cbegin(), std::min<qsizetype>(reflow.size(), qsizetype(c.reflow.size())), c.reflow.begin());
     c.clearListOnTocGrab = m_menus->action(Item::UrlAutoClear);

@@ -163,8 +163,10 @@ namespace quillmoss::shell {
       u"采集结束后找出本次所存各章共有的广告行，勾选后删除", Flag, "")                                                 \
     I(OptEpubWithMerge, Options, 14, u"合并保存时同时生成EPUB", "",                                                    \
       u"逐页采集并合并保存结束后，同时生成一本EPUB电子书", Flag, "")                                                   \
-    S(Options, 15)                                                                                                     \
-    I(OptCollectionSettings, Options, 16, u"采集设置(&S)...", "",                                                      \
+    I(OptAutoMainText, Options, 15, u"无标记时自动识别正文", "",                                                      \
+      u"正文开始和结束标记都为空时，自动识别网页正文，去掉导航、推荐、评论和广告", ToggleOn, "")                    \
+    S(Options, 16)                                                                                                     \
+    I(OptCollectionSettings, Options, 17, u"采集设置(&S)...", "",                                                      \
       u"设置网页载入超时、失败重试、请求间隔、并行采集数和等待动态内容的时间", Cmd, "preferences-system")              \
                                                                                                                        \
     I(ClipPasteToEnd, Clipboard, 0, u"粘贴到文末(&E)", "", u"当程序监视到剪切板有文字时自动粘贴到文末", Toggle, "")  \

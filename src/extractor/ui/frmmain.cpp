@@ -2,6 +2,7 @@
 
 #include "common/open_browsers.h"
 #include "common/prompter.h"
+#include "common/remembered_options.h"
 #include "common/web_view.h"
 #include "extractor/core/file_naming.h"
 #include "extractor/core/links.h"
@@ -19,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTimer>
 
 namespace tendril::ui {
@@ -34,14 +34,6 @@ constexpr int kSplitterMargin = 1200;
 
 const QString kKeywordTail = QStringLiteral("后到                     间内容");
 const QString kEnhancedKey = QStringLiteral("enhanced");
-
-// What the window remembers between sessions, in the user's configuration folder.
-QSettings &rememberedSettings()
-{
-    static QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillmoss"),
-                              QStringLiteral("tendril"));
-    return settings;
-}
 
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip)
 {
@@ -229,9 +221,9 @@ void Frmmain::buildOptionsPanel()
     m_enhanced = new QCheckBox(QStringLiteral("增强识别"), m_frame);
     m_enhanced->setObjectName(QStringLiteral("Check_enhanced"));
     m_enhanced->setToolTip(QStringLiteral("按网页结构识别正文，去掉导航、推荐、评论、广告和隐藏的干扰字；不选则按文字密度提取"));
-    m_enhanced->setChecked(rememberedSettings().value(kEnhancedKey, true).toBool());
+    m_enhanced->setChecked(common::rememberedOption(QStringLiteral("tendril"), kEnhancedKey, true));
     connect(m_enhanced, &QCheckBox::toggled, this,
-            [](bool on) { rememberedSettings().setValue(kEnhancedKey, on); });
+            [](bool on) { common::rememberOption(QStringLiteral("tendril"), kEnhancedKey, on); });
     field(m_enhanced, labelX);
 }
 
