@@ -38,7 +38,7 @@ protected:
 } // namespace
 
 UrlListView::UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlCommands *commands, QMenu *urlMenu)
-    : QObject(list), m_list(list), m_urls(urls), m_commands(commands), m_menu(urlMenu)
+    : QObject(list), m_list(list), m_viewport(list->viewport()), m_urls(urls), m_commands(commands), m_menu(urlMenu)
 {
     if (m_list->model() != m_urls) {
         m_list->setModel(m_urls);
@@ -53,7 +53,7 @@ UrlListView::UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlComman
     m_list->viewport()->setAcceptDrops(true);
     m_list->setDropIndicatorShown(false);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
-    m_list->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 
     connect(m_list, &QListView::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (m_menu) {
@@ -153,7 +153,7 @@ Qt::DropAction UrlListView::dropData(const QMimeData *data, Qt::KeyboardModifier
 
 bool UrlListView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_list->viewport()) {
+    if (watched != m_viewport) {
         return false;
     }
     switch (event->type()) {

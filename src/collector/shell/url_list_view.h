@@ -43,6 +43,9 @@ private:
     int widestEntry() const;
 
     QListView *m_list;
+    // Kept from the start: the filter still sees the viewport's last events while the list
+    // is being destroyed, when the list can no longer be asked for it.
+    QObject *m_viewport;
     tasks::UrlList *m_urls;
     tasks::UrlCommands *m_commands;
     QMenu *m_menu;

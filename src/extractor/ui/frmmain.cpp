@@ -409,6 +409,9 @@ bool Frmmain::eventFilter(QObject *watched, QEvent *event)
         return false;
     }
     if (watched == m_splitter) {
+        if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove) {
+            return false;
+        }
         auto *e = static_cast<QMouseEvent *>(event);
         if (type == QEvent::MouseButtonPress && e->button() == Qt::LeftButton) {
             m_dragStartY = int(e->position().y());
