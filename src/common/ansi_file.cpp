@@ -1,11 +1,12 @@
 #include "common/ansi_file.h"
 
+#include "common/charset.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QStringEncoder>
 
 #include <cstdio>
@@ -22,11 +23,7 @@ QByteArray toAnsi(QStringView text)
     return enc.encode(text);
 }
 
-QString fromAnsi(const QByteArray &bytes)
-{
-    QStringDecoder dec(kAnsiCodec);
-    return dec.decode(bytes);
-}
+QString fromAnsi(const QByteArray &bytes) { return decodeWhole(bytes, kAnsiCodec); }
 
 qsizetype ansiWidth(QStringView text)
 {

@@ -94,11 +94,7 @@ QString EncodingConvertor(const QByteArray &content, const QString &encoding)
     if (codec.isEmpty()) {
         return {};
     }
-    QStringDecoder dec(codec.constData());
-    if (!dec.isValid()) {
-        return {};
-    }
-    return dec(content);
+    return decodeWhole(content, codec.constData());
 }
 
 QString declaredCharset(const QByteArray &body)
@@ -152,9 +148,43 @@ PageCharset detectCharset(const QByteArray &body, const QByteArray &contentType)
     return {QString(), "GB18030", QStringLiteral("fallback")};
 }
 
+QString decodeWhole(QByteArrayView bytes, const char *decoder)
+{
+    QStringDecoder d(decoder, QStringDecoder::Flag::Stateless);
+    if (!d.isValid()) {
+        return {};
+    }
+    QStringDecoder probe(decoder, QStringDecoder::Flag::Stateless);
+    if (QString(probe.decode(QByteArrayView("\n"))) != u"\n") {
+        // UTF-16 and UTF-32: Qt's own decoders show a cut-off last unit, except when it is
+        // all there is.
+        QString text = d.decode(bytes);
+        if (text.isEmpty() && !bytes.isEmpty() && bytes != "\xFF\xFE" && bytes != "\xFE\xFF") {
+            text = QChar(QChar::ReplacementCharacter);
+        }
+        return text;
+    }
+    // The ICU-backed decoders keep a multi-byte sequence cut off at the end in their state,
+    // even when stateless, so it would vanish unseen. A line break after the last byte closes
+    // it (no charset takes it as a trail byte) and the cut shows as a replacement character.
+    QByteArray closed;
+    closed.reserve(bytes.size() + 1);
+    closed.append(bytes);
+    closed.append('\n');
+    QString text = d.decode(closed);
+    if (text.endsWith(u'\n')) {
+        text.chop(1);
+    }
+    return text;
+}
+
 QString decodePage(const QByteArray &body, const QByteArray &contentType)
 {
-    return EncodingConvertor(body, QString::fromLatin1(detectCharset(body, contentType).codec));
+    QString text = EncodingConvertor(body, QString::fromLatin1(detectCharset(body, contentType).codec));
+    if (text.startsWith(QChar(0xFEFF))) {
+        text.remove(0, 1);
+    }
+    return text;
 }
 
 } // namespace common

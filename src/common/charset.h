@@ -36,4 +36,8 @@ PageCharset detectCharset(const QByteArray &body, const QByteArray &contentType)
 // The page's text in the charset detectCharset finds; a byte order mark is not part of it.
 QString decodePage(const QByteArray &body, const QByteArray &contentType = {});
 
+// A whole text's bytes in the named decoder: nothing is kept back for a next call, and a
+// sequence cut off at the end shows as U+FFFD. "" for an unknown decoder name.
+QString decodeWhole(QByteArrayView bytes, const char *decoder);
+
 } // namespace common

@@ -44,6 +44,30 @@ private Q_SLOTS:
         QCOMPARE(decodePage(QStringEncoder("GB18030").encode(text)), text);
         QCOMPARE(decodePage(text.toUtf8(), "text/html; charset=utf-8"), text);
     }
+
+    // A whole text decodes with nothing held back: a sequence cut off at the end shows.
+    void decodeWholeShowsACutEnd_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("decoder");
+        QTest::addColumn<QString>("text");
+        const QString cut = QString(QChar(QChar::ReplacementCharacter));
+        QTest::newRow("gb18030 lead byte") << QByteArray("<&gt;g\xB8") << QByteArray("GB18030") << "<&gt;g" + cut;
+        QTest::newRow("gb18030 half of four") << QByteArray("a\x81\x30") << QByteArray("GB18030") << "a" + cut + "0";
+        QTest::newRow("big5 lead byte") << QByteArray("a\xA4") << QByteArray("Big5") << "a" + cut;
+        QTest::newRow("utf-8 two of three") << QByteArray("a\xE4\xB8") << QByteArray("UTF-8") << "a" + cut + cut;
+        QTest::newRow("utf-16 odd byte") << QByteArray("a\0\x9d", 3) << QByteArray("UTF-16LE") << "a" + cut;
+        QTest::newRow("utf-16 one byte") << QByteArray("\x9d") << QByteArray("UTF-16LE") << cut;
+        QTest::newRow("whole gb18030") << QByteArray("\xD6\xD0\r\n") << QByteArray("GB18030") << "中\r\n";
+        QTest::newRow("unknown decoder") << QByteArray("a") << QByteArray("no-such-set") << QString();
+    }
+    void decodeWholeShowsACutEnd()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, decoder);
+        QFETCH(QString, text);
+        QCOMPARE(decodeWhole(bytes, decoder.constData()), text);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstCharset)

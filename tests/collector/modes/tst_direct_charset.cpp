@@ -48,6 +48,12 @@ private Q_SLOTS:
         QTest::newRow("empty name") << zw.toUtf8() << "" << "";
         QTest::newRow("unknown name") << zw.toUtf8() << "no-such-charset" << "";
         QTest::newRow("two names run together") << zw.toUtf8() << "gb2312utf-8" << "";
+        // Bytes cut off at the end show as a replacement character, never vanish.
+        const QString cut = QString(QChar(QChar::ReplacementCharacter));
+        QTest::newRow("unicode odd last byte") << encode("UTF-16LE", zw) + '\x9d' << "unicode" << zw + cut;
+        QTest::newRow("unicode one byte") << QByteArray("\x9d") << "utf-16le" << cut;
+        QTest::newRow("gbk cut mid-character") << encode("GBK", zw) + '\xD6' << "gbk" << zw + cut;
+        QTest::newRow("big5 cut mid-character") << encode("Big5", "繁體") + '\xC5' << "big5" << "繁體" + cut;
     }
     void convertor()
     {
