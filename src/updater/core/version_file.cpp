@@ -85,7 +85,12 @@ VersionRecord readVersionFile(const QString &path)
     if (!f.open(QIODevice::ReadOnly)) {
         return {};
     }
-    const QStringList fields = parseRecord(firstLine(decodeText(f.readAll())));
+    return parseVersionFile(f.readAll());
+}
+
+VersionRecord parseVersionFile(const QByteArray &bytes)
+{
+    const QStringList fields = parseRecord(firstLine(decodeText(bytes)));
     VersionRecord record;
     record.version = fields.value(0);
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));

@@ -16,6 +16,8 @@ struct VersionRecord {
 // a field in double quotes may hold commas ("" inside it is one quote).
 QStringList parseRecord(QStringView line);
 
+// The record of a version file's bytes: its first line, ANSI or UTF-8 with a byte order mark.
+VersionRecord parseVersionFile(const QByteArray &bytes);
 // A missing or unreadable file gives an empty record.
 VersionRecord readVersionFile(const QString &path);
 
