@@ -59,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray &contentType = kContentTypes[size ? data[size - 1] % kContentTypes.size() : 0];
 
     // The shared page decoder (tendril, downloads).
-    const QByteArray cs = common::detectPageCharset(body, contentType);
-    FUZZ_CHECK(!cs.isEmpty() && QStringDecoder(cs.constData()).isValid(), "detectPageCharset gave no decoder");
+    const QByteArray cs = common::detectCharset(body, contentType).codec;
+    FUZZ_CHECK(!cs.isEmpty() && QStringDecoder(cs.constData()).isValid(), "detectCharset gave no decoder");
     const QString page = common::decodePage(body, contentType);
     checkLossless(body, cs, page, "decodePage lost bytes silently");
 
