@@ -176,11 +176,13 @@ void CollectionDriver::StartCollection(CollectionMode mode)
         break;
     case CollectionMode::FileDownload:
         m_ctx.files->setPattern(QStringLiteral("*.*"));
+        status.setPanel(4, info.statusName);
+        // The walk runs on from the event loop and hides the progress bar when it ends.
         if (ModeRunner *runner = m_runners[size_t(mode)].get()) {
             runner->start(*this);
+        } else {
+            status.setProgressVisible(false);
         }
-        status.setProgressVisible(false);
-        status.setPanel(4, info.statusName);
         break;
     }
 }

@@ -102,6 +102,7 @@ void DownloadWalk::onDone(const common::DownloadResult &result)
 void DownloadWalk::finish()
 {
     engine::CollectorContext &ctx = m_driver->context();
+    ctx.status->setProgressVisible(false);
     ctx.status->setPanel(3, QStringLiteral("文件下载结束：成功%1个，失败%2个").arg(m_saved).arg(m_failed));
     if (m_failed > 0 && ctx.prompter) {
         ctx.prompter->info(QStringLiteral("文件下载结束，有%1个文件下载失败，其网址未打勾，可再次下载").arg(m_failed));

@@ -133,37 +133,16 @@ void BrowserCommands::bindHistoryItems(QAction *forwardItem, QAction *backItem)
     });
 }
 
-PopupCloser::PopupCloser(QObject *parent) : QObject(parent), m_timer(new QTimer(this))
+QString BrowserCommands::blockPopupsScript()
 {
-    m_timer->setObjectName(QStringLiteral("Timer3"));
-    m_timer->setInterval(1000);
-    connect(m_timer, &QTimer::timeout, this, &PopupCloser::tick);
+    return QStringLiteral("window.alert=null;window.confirm=null;window.showModaldialog=null;window.open=null;");
 }
 
-void PopupCloser::setEnabled(bool on)
+void BrowserCommands::blockPopups()
 {
-    if (on) {
-        m_timer->start();
-    } else {
-        m_timer->stop();
+    if (m_web) {
+        m_web->runScript(blockPopupsScript());
     }
-}
-
-bool PopupCloser::isEnabled() const { return m_timer->isActive(); }
-
-bool PopupCloser::tick()
-{
-    const auto windows = QApplication::topLevelWidgets();
-    for (QWidget *w : windows) {
-        if (!w->isVisible()) {
-            continue;
-        }
-        if (w->windowTitle() == QLatin1String("Internet Explorer") || w->property("pagePopup").toBool()) {
-            w->close();
-            return true;
-        }
-    }
-    return false;
 }
 
 } // namespace quillmoss::shell

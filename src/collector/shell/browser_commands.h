@@ -4,7 +4,6 @@
 #include <QString>
 
 class QAction;
-class QTimer;
 
 namespace common {
 class Prompter;
@@ -40,27 +39,15 @@ public:
     // Keeps the forward and back items enabled as the browser's history allows.
     void bindHistoryItems(QAction *forwardItem, QAction *backItem);
 
+    // Option 6 on the page shown: its scripts can no longer open a window or a dialog. (The
+    // view itself never opens another window, and it shows no script dialog once a page has
+    // started loading, so there is no pop-up window left to close.)
+    void blockPopups();
+    static QString blockPopupsScript();
+
 private:
     common::WebView *m_web;
     common::Prompter *m_prompter;
-};
-
-// Closes stray pop-up windows while on: once a second, one top-level window that is a
-// pop-up of a page (a window titled "Internet Explorer", or one marked with the property
-// "pagePopup") is asked to close.
-class PopupCloser final : public QObject {
-    Q_OBJECT
-public:
-    explicit PopupCloser(QObject *parent = nullptr);
-
-    QTimer *timer() const { return m_timer; }
-    void setEnabled(bool on);
-    bool isEnabled() const;
-    // One tick; true when a window was asked to close.
-    bool tick();
-
-private:
-    QTimer *m_timer;
 };
 
 } // namespace quillmoss::shell

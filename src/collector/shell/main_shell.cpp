@@ -42,7 +42,6 @@ MainShell::MainShell(const ShellParts &parts)
     m_browser = new BrowserCommands(m_p.ctx.web, m_p.ctx.prompter, this);
     // The updater and the help file are program files: beside the executable.
     m_help = new HelpCommands(common::folders::executableFolder(), m_p.ctx.web, m_p.ctx.prompter, this);
-    m_popupCloser = new PopupCloser(this);
 
     wireOptions();
     wireBrowse();
@@ -75,7 +74,12 @@ bool MainShell::option(QAction *item) const
 
 void MainShell::wireOptions()
 {
-    connect(m_menus->action(Item::OptClosePopups), &QAction::triggered, m_popupCloser, &PopupCloser::setEnabled);
+    // Option 6 acts on the page shown now; the window applies it to every page loaded later.
+    connect(m_menus->action(Item::OptClosePopups), &QAction::triggered, this, [this](bool on) {
+        if (on) {
+            m_browser->blockPopups();
+        }
+    });
     connect(m_menus->action(Item::OptNoPictures), &QAction::triggered, this, &MainShell::applyPictures);
 }
 
@@ -213,7 +217,6 @@ void MainShell::startUp()
 void MainShell::windowClosing()
 {
     m_tray->removeTrayIcon();
-    m_popupCloser->setEnabled(false);
 }
 
 void MainShell::windowMinimised()

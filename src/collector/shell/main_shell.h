@@ -22,7 +22,6 @@ class BrowserCommands;
 class HelpCommands;
 class MainMenus;
 class MenuHelp;
-class PopupCloser;
 class Toolbar;
 class Tray;
 
@@ -43,7 +42,7 @@ struct ShellParts {
 };
 
 // The application shell around the main window's panes: toolbar, menu help, tray, browse and
-// help commands, clipboard monitor, basket and the options 6 to 8. The window builds its panes
+// help commands, clipboard monitor, basket and the options 5 to 8. The window builds its panes
 // and menus, then hands them over here; start-up, layout and the close question are the
 // window's.
 class MainShell final : public QObject {
@@ -56,14 +55,13 @@ public:
     Tray *tray() const { return m_tray; }
     BrowserCommands *browser() const { return m_browser; }
     HelpCommands *help() const { return m_help; }
-    PopupCloser *popupCloser() const { return m_popupCloser; }
     engine::ClipboardMonitor *clipboardMonitor() const { return m_clipboard.get(); }
     MenuHelp *menuHelp() const { return m_menuHelp; }
 
 
     // The start-up steps of the shell, once the window is built.
     void startUp();
-    // The window closes: the tray icon and the pop-up timer go with it.
+    // The window closes: the tray icon goes with it.
     void windowClosing();
     // Toolbar position 31: minimise the window and show the basket.
     void openBasket();
@@ -95,7 +93,6 @@ private:
     Tray *m_tray = nullptr;
     BrowserCommands *m_browser = nullptr;
     HelpCommands *m_help = nullptr;
-    PopupCloser *m_popupCloser = nullptr;
     std::unique_ptr<DesktopClipboard> m_desktopClipboard;
     std::unique_ptr<engine::ClipboardMonitor> m_clipboard;
     QPointer<Frmbask> m_basket;

@@ -8,6 +8,8 @@
 #include "collector/engine/saving.h"
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/media_modes.h"
+#include "collector/modes/tables.h"
+#include "collector/shell/browser_commands.h"
 #include "collector/shell/file_menu.h"
 #include "collector/shell/file_pane.h"
 #include "collector/shell/file_viewer.h"
@@ -221,6 +223,11 @@ void MainWindow::buildCollection()
     m_driver = std::make_unique<engine::CollectionDriver>(m_ctx);
     engine::installArticleHandlers(*m_driver);
     modes::installDirectModes(*m_driver);
+    // Every file the table mode writes becomes the editor's output file, so that Ctrl+S after
+    // a table run saves there and not over an older file.
+    auto *tables = dynamic_cast<modes::TableHandler *>(m_driver->pageHandler(CollectionMode::PageByPageTables));
+    Q_ASSERT(tables);
+    connect(tables, &modes::TableHandler::outputFileChanged, this, [this](const QString &path) { m_outputFile = path; });
     modes::installMediaModes(*m_driver);
     connect(m_driver.get(), &engine::CollectionDriver::runningChanged, this, &MainWindow::onRunningChanged);
     m_books = new BookCommands(this, m_panes.files, m_urls, m_status, m_ctx.prompter);
@@ -447,12 +454,9 @@ void MainWindow::connectBrowserEvents()
             }
         }
     });
-    connect(web, &common::WebView::navigateComplete, this, [this, web] {
+    connect(web, &common::WebView::navigateComplete, this, [this] {
         if (m_settings->autoClosePopups()) {
-            for (const char16_t *statement : {u"window.alert=null;", u"window.confirm=null;",
-                                              u"window.showModaldialog=null;", u"window.open=null;"}) {
-                web->runScript(QString::fromUtf16(statement));
-            }
+            m_shell->browser()->blockPopups();
         }
     });
     // A link that wants a new window opens in place; a script's window without a link is dropped.

@@ -398,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(shell::Tray::balloonText(), QString("quillmoss V1.00"));
     }
 
-    void optionsFourAndSix()
+    void optionFourKeepsTheWindowOnTop()
     {
         Fixture f;
         f.window().show();
@@ -407,24 +407,6 @@ private Q_SLOTS:
         QVERIFY(f.window().isVisible());
         f.item("menuset_4")->trigger();
         QVERIFY(!(f.window().windowFlags() & Qt::WindowStaysOnTopHint));
-
-        QTimer *timer3 = f.shell()->popupCloser()->timer();
-        QCOMPARE(timer3->objectName(), QString("Timer3"));
-        QCOMPARE(timer3->interval(), 1000);
-        QVERIFY(!timer3->isActive());
-        f.item("menuset_6")->trigger();
-        QVERIFY(timer3->isActive());
-
-        QWidget stray;
-        stray.setWindowTitle("Internet Explorer");
-        QWidget other;
-        other.setWindowTitle("其它窗口");
-        stray.show();
-        other.show();
-        QTRY_VERIFY_WITH_TIMEOUT(!stray.isVisible(), 2500);
-        QVERIFY(other.isVisible());
-        f.item("menuset_6")->trigger();
-        QVERIFY(!timer3->isActive());
     }
 };
 
