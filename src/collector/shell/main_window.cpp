@@ -477,6 +477,7 @@ void MainWindow::buildEditorMenus()
     t.outputFile = &m_outputFile;
     t.selectedFileName = [this] { return m_panes.files->selectedName(); };
     t.filePattern = [this] { return m_panes.files->pattern(); };
+    t.suggestedFileName = [this] { return engine::fileNameForEditorText(m_ctx) + QStringLiteral(".txt"); };
     // The folder search moved on to another file: the file list follows it.
     t.fileOpened = [this](const QString &path) {
         m_panes.files->setSelectedIndex(int(m_panes.files->fileNames().indexOf(QFileInfo(path).fileName())));

@@ -2,6 +2,7 @@
 
 #include "collector/shell/main_menus.h"
 #include "collector/engine/ports.h"
+#include "collector/engine/saving.h"
 #include "collector/modes/tables.h"
 #include "collector/shell/editor_pane.h"
 #include "collector/shell/frmfind.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPageSetupDialog>
@@ -206,8 +208,46 @@ void TextMenu::save()
     if (!m_ctx.editor || !m_ctx.outputFile) {
         return;
     }
-    text::saveToOutputFile(*m_ctx.editor, *m_ctx.outputFile, m_ctx.files ? m_ctx.files->saveFolder() : QString(),
-                           m_ctx.selectedFileName ? m_ctx.selectedFileName() : QString());
+    const QString folder = m_ctx.files ? m_ctx.files->saveFolder() : QString();
+    const QString selected = m_ctx.selectedFileName ? m_ctx.selectedFileName() : QString();
+    if (m_ctx.outputFile->isEmpty() && selected.isEmpty()) {
+        // No file to save into: ask for a name rather than leave the text unsaved unseen.
+        if (!m_ctx.prompter || folder.isEmpty()) {
+            return;
+        }
+        const std::optional<QString> answer =
+            m_ctx.prompter->input(QStringLiteral("没有当前文件，请输入保存文件名："), QStringLiteral("保存"),
+                                  m_ctx.suggestedFileName ? m_ctx.suggestedFileName() : QString());
+        if (!answer) {
+            return; // cancelled
+        }
+        // A plain name in the save folder: no folder parts, no leading dots.
+        QString name = engine::cleanFileName(answer->trimmed());
+        while (name.startsWith(u'.')) {
+            name.remove(0, 1);
+        }
+        if (name.trimmed().isEmpty()) {
+            m_ctx.prompter->info(QStringLiteral("没有给出可用的文件名，文本没有保存。    "));
+            return;
+        }
+        if (QFileInfo(name).suffix().isEmpty()) {
+            name += QStringLiteral(".txt");
+        }
+        QString path = (folder.endsWith(u'/') ? folder : folder + u'/') + name;
+        if (QFileInfo::exists(path)) {
+            path = engine::UniqueFileName(path); // never over a file the user did not pick
+        }
+        *m_ctx.outputFile = path;
+    }
+    if (!text::saveToOutputFile(*m_ctx.editor, *m_ctx.outputFile, folder, selected)) {
+        if (m_ctx.prompter) {
+            m_ctx.prompter->info(QStringLiteral("文件保存失败：") + *m_ctx.outputFile + QStringLiteral("    "));
+        }
+        return;
+    }
+    if (m_ctx.files) {
+        m_ctx.files->refresh();
+    }
 }
 
 void TextMenu::find()
@@ -401,10 +441,18 @@ void TextMenu::grabNext()
 {
     // One tab at a time, each read from the event loop, so the window stays responsive.
     if (m_grab->next >= m_grab->tabs.size()) {
+        const bool nothingRead = m_grab->pages.isEmpty();
         const QString r = m_grab->links ? text::formatBrowserLinks(m_grab->pages) : text::formatBrowserTexts(m_grab->pages);
         m_grab.reset();
-        m_ctx.editor->setText(r);
         m_window->setWindowTitle(m_ctx.versionCaption);
+        if (nothingRead) {
+            // The editor may hold an unsaved chapter: it keeps it.
+            if (m_ctx.prompter) {
+                m_ctx.prompter->info(QStringLiteral("没有找到已打开的浏览器，编辑区的文字没有改动。    "));
+            }
+        } else {
+            m_ctx.editor->setText(r);
+        }
         Q_EMIT browsersGrabbed();
         return;
     }

@@ -49,6 +49,8 @@ struct TextMenuContext {
     QString *outputFile = nullptr;
     // The name of the file selected in the file list, "" when none.
     std::function<QString()> selectedFileName;
+    // The file name the toolbar's save would give the editor's text, offered when saving asks.
+    std::function<QString()> suggestedFileName;
     // The file list's pattern, such as "*.txt".
     std::function<QString()> filePattern;
     // The address box Combo1.
@@ -111,7 +113,8 @@ public:
     Frmfind *findWindow() const;
 
 Q_SIGNALS:
-    // The grab of the open browsers finished and its text is in the editor.
+    // The grab of the open browsers finished: its text is in the editor, or nothing was read
+    // and the editor kept its text.
     void browsersGrabbed();
 
 private:

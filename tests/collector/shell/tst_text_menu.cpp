@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDir>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
@@ -52,10 +53,14 @@ public:
     }
     QList<common::BrowserTab> tabs() override
     {
+        if (none) {
+            return {};
+        }
         const QString base = QString("ws://127.0.0.1:%1/devtools/page/").arg(server.serverPort());
         return {{"http://a/", "A", base + "1"}, {"http://b/", "B", base + "2"}};
     }
     QWebSocketServer server;
+    bool none = false; // no browser open
 };
 
 struct Fixture {
@@ -307,6 +312,43 @@ private slots:
         f.menu->action(11)->trigger();
         QVERIFY(done.wait(10000));
         QCOMPARE(f.editor->text(), QString("http://a/1\r\nhttp://a/2\r\n"));
+    }
+
+    // With no browser to read the editor keeps its text, and the user hears why.
+    void grabWithoutBrowsersKeepsTheEditor()
+    {
+        Fixture f;
+        f.browsers.none = true;
+        QSignalSpy done(f.menu, &shell::TextMenu::browsersGrabbed);
+        for (shell::Item item : {shell::Item::TextGrabTexts, shell::Item::TextGrabLinks}) {
+            f.editor->setText(QStringLiteral("未保存的章节"));
+            f.menus->action(item)->trigger();
+            QVERIFY(done.wait(10000));
+            QCOMPARE(f.editor->text(), QStringLiteral("未保存的章节"));
+            QCOMPARE(f.prompter.messages.last(), QStringLiteral("没有找到已打开的浏览器，编辑区的文字没有改动。    "));
+        }
+    }
+
+    // "保存" with no output file and no file selected asks for a name.
+    void saveWithoutAFileAsksForAName()
+    {
+        Fixture f;
+        f.editor->setText(QStringLiteral("正文"));
+        f.prompter.inputs = {std::nullopt};
+        f.menus->action(shell::Item::TextSave)->trigger(); // cancelled: nothing written
+        QCOMPARE(f.prompter.titles.last(), QStringLiteral("保存"));
+        QVERIFY(f.outputFile.isEmpty());
+        QVERIFY(QDir(f.dir.path()).entryList(QDir::Files).isEmpty());
+
+        f.prompter.inputs = {QStringLiteral("  ")};
+        f.menus->action(shell::Item::TextSave)->trigger();
+        QCOMPARE(f.prompter.messages.last(), QStringLiteral("没有给出可用的文件名，文本没有保存。    "));
+        QVERIFY(QDir(f.dir.path()).entryList(QDir::Files).isEmpty());
+
+        f.prompter.inputs = {QStringLiteral("../第一章")};
+        f.menus->action(shell::Item::TextSave)->trigger();
+        QCOMPARE(f.outputFile, f.dir.filePath(QStringLiteral("第一章.txt")));
+        QCOMPARE(common::readAnsiFile(f.outputFile).value(), QStringLiteral("正文\r\n"));
     }
 
     void findWindow()
