@@ -16,7 +16,8 @@ public:
     virtual void info(const QString &text, const QString &title = QStringLiteral("提示"),
                       Icon icon = Icon::Information) = 0;
     // buttons: yes/no, or yes/no/cancel when withCancel.
-    virtual Answer ask(const QString &text, const QString &title = QStringLiteral("提示"), bool withCancel = false) = 0;
+    virtual Answer ask(const QString &text, const QString &title = QStringLiteral("提示"), bool withCancel = false,
+                       Icon icon = Icon::Question) = 0;
     // OK and Cancel with the information icon; true for OK. By default asked through ask().
     virtual bool confirm(const QString &text, const QString &title = QStringLiteral("提示"))
     {

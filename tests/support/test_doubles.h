@@ -19,19 +19,29 @@ inline QStringList withoutRecord(QStringList names)
 // A prompter that records every message and answers from a script.
 class ScriptedPrompter final : public common::Prompter {
 public:
-    void info(const QString &text, const QString &title, Icon) override
+    void info(const QString &text, const QString &title, Icon icon) override
     {
         messages.append(text);
         titles.append(title);
+        boxes.append({"ok", icon});
         if (onInfo) {
             onInfo(text);
         }
     }
-    Answer ask(const QString &text, const QString &title, bool) override
+    Answer ask(const QString &text, const QString &title, bool withCancel, Icon icon) override
     {
         messages.append(text);
         titles.append(title);
+        boxes.append({withCancel ? "yes-no-cancel" : "yes-no", icon});
         return answers.isEmpty() ? Answer::No : answers.takeFirst();
+    }
+    // OK is the answer Yes.
+    bool confirm(const QString &text, const QString &title) override
+    {
+        messages.append(text);
+        titles.append(title);
+        boxes.append({"ok-cancel", Icon::Information});
+        return (answers.isEmpty() ? Answer::No : answers.takeFirst()) == Answer::Yes;
     }
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override
     {
@@ -47,6 +57,12 @@ public:
     QStringList messages;
     QStringList titles;
     QStringList initials; // the default text of every input box, in order
+    struct Box {
+        QString buttons; // "ok", "ok-cancel", "yes-no", "yes-no-cancel"
+        Icon icon;
+        bool operator==(const Box &) const = default;
+    };
+    QList<Box> boxes; // every message box, in order (input boxes not)
     QList<Answer> answers;
     QList<std::optional<QString>> inputs;
     std::function<void(const QString &)> onInfo;

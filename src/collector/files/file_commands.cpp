@@ -92,10 +92,9 @@ bool renameSelectedFile(FileListSource &list, common::Prompter &prompter)
 BatchJob *reflowAll(FileListSource &list, common::Prompter &prompter, const common::ReflowOptions &options,
                     QObject *parent)
 {
-    const auto answer = prompter.ask(QStringLiteral("    你真的要重新整理当前目录中所有文本文件吗？    ") +
-                                         QStringLiteral("\r\n") + QStringLiteral("结果将是不可恢复的，请确认!    "),
-                                     QStringLiteral("提示"));
-    if (answer != common::Prompter::Answer::Yes) {
+    if (!prompter.confirm(QStringLiteral("    你真的要重新整理当前目录中所有文本文件吗？    ") + QStringLiteral("\r\n") +
+                              QStringLiteral("结果将是不可恢复的，请确认!    "),
+                          QStringLiteral("提示"))) {
         return nullptr;
     }
     const QString folder = list.folder();

@@ -6,6 +6,7 @@
 #include "common/web_view.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -30,11 +31,23 @@ void HelpCommands::navigate(const QString &url)
     }
 }
 
+QString HelpCommands::helpFile() const
+{
+    // Beside the executable (a portable copy), else in the install prefix's data folder.
+    for (const QString &path : {m_folder + QStringLiteral("help.chm"),
+                                m_folder + QStringLiteral("../share/quillmoss/help.chm")}) {
+        if (QFileInfo(path).isFile()) {
+            return QDir::cleanPath(path);
+        }
+    }
+    return {};
+}
+
 void HelpCommands::helpTopics()
 {
     // The help file with whatever viewer the desktop has for it; the online page otherwise.
-    const QString chm = m_folder + QStringLiteral("help.chm");
-    if (QFileInfo(chm).isFile() && openUrl && openUrl(QUrl::fromLocalFile(chm))) {
+    const QString chm = helpFile();
+    if (!chm.isEmpty() && openUrl && openUrl(QUrl::fromLocalFile(chm))) {
         return;
     }
     navigate(site::helpPage());
@@ -59,7 +72,7 @@ QString HelpCommands::updateQuestion()
 
 void HelpCommands::checkUpdate()
 {
-    if (!m_prompter || m_prompter->ask(updateQuestion(), QStringLiteral("提示")) != common::Prompter::Answer::Yes) {
+    if (!m_prompter || !m_prompter->confirm(updateQuestion(), QStringLiteral("提示"))) {
         return;
     }
     // A missing updater is not reported.

@@ -18,7 +18,9 @@ namespace quillmoss::shell {
 class HelpCommands final : public QObject {
     Q_OBJECT
 public:
-    HelpCommands(QString programFolder, common::WebView *web, common::Prompter *prompter, QObject *parent = nullptr);
+    // installFolder: the executable's folder. Programs and help live there, never in the
+    // per-user data folder.
+    HelpCommands(QString installFolder, common::WebView *web, common::Prompter *prompter, QObject *parent = nullptr);
 
     // Opens a file or mail address with the desktop; false when nothing took it.
     std::function<bool(const QUrl &)> openUrl;
@@ -35,6 +37,8 @@ public:
     static QString updateQuestion();
     static QString aboutText();
     QString updaterPath() const;
+    // help.chm beside the executable or in the install prefix's share/quillmoss; "" when none.
+    QString helpFile() const;
 
 private:
     void navigate(const QString &url);

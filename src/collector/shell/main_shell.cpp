@@ -185,12 +185,13 @@ void MainShell::wireToolbar()
     t->routeTo(25, item(Item::EditCopy));
     t->routeTo(26, item(Item::EditPaste));
     t->routeTo(27, item(Item::EditDelete));
-    // The buttons follow the enabled state of their context menu items.
-    const std::pair<int, Item> follow[] = {{24, Item::EditCut}, {25, Item::EditCopy}, {26, Item::EditPaste},
-                                           {27, Item::EditDelete}};
+    // These buttons look as usable as their menu items, from the start on.
+    const std::pair<int, Item> follow[] = {{1, Item::BrowseBack}, {2, Item::BrowseForward}, {24, Item::EditCut},
+                                           {25, Item::EditCopy},  {26, Item::EditPaste},    {27, Item::EditDelete}};
     for (const auto &[position, id] : follow) {
         QAction *button = t->button(position);
         QAction *menuItem = item(id);
+        button->setEnabled(menuItem->isEnabled());
         connect(menuItem, &QAction::changed, button, [button, menuItem] { button->setEnabled(menuItem->isEnabled()); });
     }
     t->route(28, [] {

@@ -213,7 +213,8 @@ bool TaskCommands::closeRequest()
     if (!m_p.urls || m_p.urls->isEmpty() || !m_p.prompter) {
         return true;
     }
-    switch (m_p.prompter->ask(QStringLiteral("退出程序前是否保存任务，请确认!   "), QStringLiteral("系统提示"), true)) {
+    switch (m_p.prompter->ask(QStringLiteral("退出程序前是否保存任务，请确认!   "), QStringLiteral("系统提示"), true,
+                              common::Prompter::Icon::Warning)) {
     case common::Prompter::Answer::Cancel:
         return false;
     case common::Prompter::Answer::No:

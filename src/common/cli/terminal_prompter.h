@@ -11,7 +11,7 @@ class TerminalPrompter final : public Prompter {
 public:
     TerminalPrompter(TerminalProgress &progress, Answer answer) : m_progress(progress), m_answer(answer) {}
     void info(const QString &text, const QString &, Icon) override { m_progress.message(text.trimmed()); }
-    Answer ask(const QString &, const QString &, bool) override { return m_answer; }
+    Answer ask(const QString &, const QString &, bool, Icon) override { return m_answer; }
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
 
 private:

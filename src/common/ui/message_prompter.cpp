@@ -32,13 +32,13 @@ void MessagePrompter::info(const QString &text, const QString &title, Icon icon)
     box.exec();
 }
 
-Prompter::Answer MessagePrompter::ask(const QString &text, const QString &title, bool withCancel)
+Prompter::Answer MessagePrompter::ask(const QString &text, const QString &title, bool withCancel, Icon icon)
 {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (withCancel) {
         buttons |= QMessageBox::Cancel;
     }
-    QMessageBox box(QMessageBox::Question, title, text, buttons, m_parent);
+    QMessageBox box(boxIcon(icon), title, text, buttons, m_parent);
     box.setDefaultButton(QMessageBox::Yes);
     box.setEscapeButton(withCancel ? QMessageBox::Cancel : QMessageBox::No);
     switch (box.exec()) {

@@ -15,7 +15,7 @@ public:
     void setParentWidget(QWidget *parent) { m_parent = parent; }
 
     void info(const QString &text, const QString &title, Icon icon) override;
-    Answer ask(const QString &text, const QString &title, bool withCancel) override;
+    Answer ask(const QString &text, const QString &title, bool withCancel, Icon icon) override;
     bool confirm(const QString &text, const QString &title) override;
     std::optional<QString> input(const QString &prompt, const QString &title, const QString &initial) override;
 

@@ -310,6 +310,7 @@ private slots:
         r.prompter.answers = {Answer::Yes};
         QSignalSpy done(&menus, &FileMenus::batchFinished);
         menus.fileAction(3)->trigger();
+        QCOMPARE(r.prompter.boxes.value(0), (ScriptedPrompter::Box{"ok-cancel", common::Prompter::Icon::Information}));
         // Started, not finished: the steps come from the event loop.
         QVERIFY(menus.isBusy());
         QVERIFY(r.status.progressVisible);

@@ -13,6 +13,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,6 +52,14 @@ private Q_SLOTS:
         QCOMPARE(web.navigations.size(), 2);
         QCOMPARE(web.navigations.last(), shell::site::helpPage());
 
+        // An installed copy keeps its help in the prefix's share folder.
+        QVERIFY(QDir(dir.path()).mkpath("prefix/bin") && QDir(dir.path()).mkpath("prefix/share/quillmoss"));
+        QFile installed(dir.filePath("prefix/share/quillmoss/help.chm"));
+        QVERIFY(installed.open(QIODevice::WriteOnly));
+        installed.close();
+        QCOMPARE(shell::HelpCommands(dir.filePath("prefix/bin"), &web, &prompter).helpFile(),
+                 dir.filePath("prefix/share/quillmoss/help.chm"));
+
         help.openSite();
         help.openForum();
         QCOMPARE(web.navigations.mid(2),
@@ -74,6 +83,7 @@ private Q_SLOTS:
         prompter.answers = {common::Prompter::Answer::No, common::Prompter::Answer::Yes};
         help.checkUpdate();
         QVERIFY(started.isEmpty());
+        QCOMPARE(prompter.boxes.value(0), (ScriptedPrompter::Box{"ok-cancel", common::Prompter::Icon::Information}));
         QCOMPARE(prompter.messages.value(0),
                  QString("    执行本功能时，如检查到有升级，你在下载升级程序安装前，    \r\n"
                          "一定要先退出quillmoss主程序，你真的要升级吗？"));

@@ -1,10 +1,14 @@
 // The shell in the real main window, driven by the names of its controls.
+#include "collector/shell/main_menus.h"
 #include "collector/shell/main_window.h"
+#include "collector/shell/main_shell.h"
+#include "collector/shell/help_menu.h"
 #include "collector/tasks/url_list.h"
 #include "test_doubles.h"
 #include "window_rig.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -85,6 +89,7 @@ private Q_SLOTS:
         QCOMPARE(f.w->close(), closes);
         QCOMPARE(f.prompter.messages.value(0), QString("退出程序前是否保存任务，请确认!   "));
         QCOMPARE(f.prompter.titles.value(0), QString("系统提示"));
+        QCOMPARE(f.prompter.boxes.value(0), (ScriptedPrompter::Box{"yes-no-cancel", common::Prompter::Icon::Warning}));
         const bool yes = answer == int(common::Prompter::Answer::Yes);
         QCOMPARE(f.prompter.titles.value(1), yes ? QString("任务保存") : QString());
         QCOMPARE(f.w->isVisible(), !closes);
@@ -120,6 +125,40 @@ private Q_SLOTS:
         }
         QVERIFY(f.item("menuclip_0")->isChecked()); // the clipboard button switched paste-to-end on
         f.item("menuclip_0")->trigger();
+    }
+
+    // Cut, copy, delete, back and forward look usable only when their menu items are.
+    void editAndHistoryButtonsFollowTheirItemsFromTheStart()
+    {
+        Window f;
+        for (const char *key : {"ttcut", "ttcopy", "ttdel", "ttnext", "ttprew"}) {
+            QVERIFY2(!f.item(key)->isEnabled(), key);
+        }
+        f.w->editor().setText("abc");
+        f.w->editor().setSelection(0, 2);
+        for (const char *key : {"ttcut", "ttcopy", "ttdel"}) {
+            QVERIFY2(f.item(key)->isEnabled(), key);
+        }
+    }
+
+    // The updater and the help file come from beside the program, never from the folder the
+    // data lives in (here the rig's temporary folder, as the per-user folder of an installed copy).
+    void updaterAndHelpComeFromBesideTheProgram()
+    {
+        Window f;
+        QFile planted(f.dir.filePath("help.chm"));
+        QVERIFY(planted.open(QIODevice::WriteOnly));
+        planted.close();
+        quillmoss::shell::HelpCommands *help = f.w->shell().help();
+        QStringList started;
+        help->startProgram = [&](const QString &path) {
+            started << QDir::cleanPath(path);
+            return true;
+        };
+        f.prompter.answers = {common::Prompter::Answer::Yes};
+        f.w->menus().action(quillmoss::shell::Item::HelpUpdate)->trigger();
+        QCOMPARE(started, QStringList(QDir(QCoreApplication::applicationDirPath()).filePath("olvane")));
+        QVERIFY(!help->helpFile().startsWith(f.dir.path()));
     }
 
     void openFileButtonOpensTheSelectedFile()
