@@ -346,7 +346,10 @@ private Q_SLOTS:
         QTRY_VERIFY(!r.flow->isExtracting());
         QCOMPARE(QFileInfo(path).fileName(), expected);
         QCOMPARE(QFileInfo(path).absolutePath(), r.dir.path() + "/a/b");
-        QCOMPARE(QDir(r.dir.path() + "/a/b").entryList(QDir::Files | QDir::Hidden), QStringList{expected});
+        // Beside the chapter only the collection record, which every save appends to.
+        QStringList files = QDir(r.dir.path() + "/a/b").entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(QStringLiteral("采集记录.tsv"));
+        QCOMPARE(files, QStringList{expected});
         QCOMPARE(QDir(r.dir.path()).entryList({"*.txt"}, QDir::Files | QDir::Hidden), QStringList());
     }
 
