@@ -121,7 +121,7 @@ QString updateHelp()
                           "按任务的过滤关键字和下一页链接名称从起始网址重新抓取目录（不清空网址列表），\n"
                           "然后只采集新出现的、未打勾的章节，并保存任务。\n\n"
                           "  --mode MODE       one-page|multi-page|professional（默认 one-page）\n"
-                          "  --epub            采集后重新生成 EPUB 电子书（有 EPUB 输出时）\n"
+                          "  --epub            采集后用保存文件夹中的各章重新生成 EPUB 电子书\n"
                           "  --junk, --reflow, --name RULE, --out DIR, --timeout SEC   同 run\n") +
            kTasksDirHelp +
            QStringLiteral("\n退出码：0 全部完成，1 有章节失败，2 参数错误或任务不存在，3 任务正被另一次运行使用，"

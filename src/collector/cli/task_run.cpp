@@ -1,5 +1,7 @@
 #include "collector/cli/task_run.h"
 
+#include "collector/book/chapter_files.h"
+#include "collector/book/epub_writer.h"
 #include "collector/engine/article_handlers.h"
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/download_mode.h"
@@ -367,6 +369,29 @@ void TaskRun::saveUrls(bool force)
     }
 }
 
+bool TaskRun::buildBook()
+{
+    const QString folder = m_folder->saveFolder();
+    const QStringList names = book::orderChapterFiles(folder, book::chapterFilesIn(folder));
+    if (names.isEmpty()) {
+        m_progress.message(QStringLiteral("保存文件夹中没有章节文件，没有生成 EPUB"));
+        return true;
+    }
+    book::EpubRequest request;
+    for (const QString &name : names) {
+        request.chapterFiles.append(QDir(folder).filePath(name));
+    }
+    request.title = m_cmd.task;
+    request.output = book::defaultEpubPath(folder, request.title);
+    const book::EpubResult result = book::writeEpub(request);
+    if (!result.ok) {
+        m_progress.message(QStringLiteral("EPUB 没有生成：%1").arg(result.error));
+        return false;
+    }
+    m_progress.message(QStringLiteral("EPUB 已更新：%1（%2 章）").arg(request.output).arg(result.chapters));
+    return true;
+}
+
 void TaskRun::finish(int exitCode)
 {
     if (m_phase == Phase::Done) {
@@ -396,8 +421,9 @@ void TaskRun::finish(int exitCode)
     summary += QStringLiteral("；任务共 %1 个网址，已采集 %2 个").arg(m_urls.count()).arg(checked);
     m_progress.finish();
     m_progress.message(summary);
-    if (m_cmd.epub && collected && exitCode != common::cli::kInterruptedExitCode) {
-        m_progress.message(QStringLiteral("本版本还没有 EPUB 输出，--epub 被忽略"));
+    if (m_cmd.epub && collected && exitCode != common::cli::kInterruptedExitCode && !buildBook() &&
+        exitCode == ExitDone) {
+        exitCode = ExitSomeFailed;
     }
     Q_EMIT finished(exitCode);
 }

@@ -63,6 +63,8 @@ private:
     void stallCheck();
     void saveUrls(bool force);
     void finish(int exitCode);
+    // The book of the save folder's chapters rebuilt (update --epub); false when it failed.
+    bool buildBook();
     // The index of the first unchecked entry, -1 when all are checked.
     int firstUnchecked() const;
 

@@ -244,10 +244,11 @@ private Q_SLOTS:
         QCOMPARE(after.size(), 6);
         QVERIFY(std::all_of(after.begin(), after.end(), [](const UrlEntry &e) { return e.checked; }));
 
-        // Nothing new: nothing collected, still a success.
-        r = runProgram(QStringLiteral("quillmoss"), common({"update", "连载"}));
-        QCOMPARE(r.exitCode, 0);
-        QCOMPARE(saved().size(), 6);
+        // Nothing new: nothing collected, still a success; --epub builds the book anew.
+        r = runProgram(QStringLiteral("quillmoss"), common({"update", "连载", "--epub"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(saved("*.txt").size(), 6);
+        QCOMPARE(saved("*.epub"), QStringList{"连载.epub"});
     }
 
     // Entries that cannot be collected stay unchecked and make the exit code 1.
