@@ -4,6 +4,7 @@
 #include "collector/engine/collection_driver.h"
 #include "common/ansi_file.h"
 #include "common/web/web_engine_page_view.h"
+#include "extract_fixtures.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
 
@@ -16,21 +17,6 @@
 using namespace quillmoss::engine;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString expectedText(const QString &dir)
-{
-    QString t = QString::fromUtf8(readFile(dir + "/expected.txt"));
-    while (t.endsWith(u'\n')) {
-        t.chop(1);
-    }
-    return t.replace("\n", "\r\n");
-}
 
 struct WebRig {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // hides text, titles, next-page links, and pages that must not break it.
 #include "common/extract/html_model.h"
 #include "common/extract/main_text.h"
+#include "extract_fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,21 +11,6 @@
 using namespace common::extract;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString expectedText(const QString &dir)
-{
-    QString t = QString::fromUtf8(readFile(dir + QStringLiteral("/expected.txt")));
-    while (t.endsWith(u'\n')) {
-        t.chop(1);
-    }
-    return t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-}
 
 QString body(const QString &inner)
 {

@@ -2,6 +2,7 @@
 // browser give the same text, and what only computed style can tell is also left out.
 #include "common/extract/main_text.h"
 #include "common/web/web_engine_page_view.h"
+#include "extract_fixtures.h"
 #include "local_http_server.h"
 #include "web_wait.h"
 
@@ -11,21 +12,6 @@
 using namespace common::extract;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-QString expectedText(const QString &dir)
-{
-    QString t = QString::fromUtf8(readFile(dir + QStringLiteral("/expected.txt")));
-    while (t.endsWith(u'\n')) {
-        t.chop(1);
-    }
-    return t.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
-}
 
 MainText extractShown(common::WebView &view)
 {
