@@ -38,10 +38,19 @@ EpubDialog::EpubDialog(const QString &folder, const QStringList &names, QWidget 
     auto *layout = new QHBoxLayout(this);
 
     auto *left = new QVBoxLayout;
-    left->addWidget(new QLabel(QStringLiteral("章节（%1个，按此顺序成书）：").arg(names.size()), this));
+    auto *count = new QLabel(this);
+    count->setObjectName(QStringLiteral("lblChapters"));
+    left->addWidget(count);
     m_list->setObjectName(QStringLiteral("lstChapters"));
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_list->addItems(names);
+    // The count follows the list as chapters are removed (a move takes and reinserts).
+    const auto showCount = [this, count] {
+        count->setText(QStringLiteral("章节（%1个，按此顺序成书）：").arg(m_list->count()));
+    };
+    showCount();
+    connect(m_list->model(), &QAbstractItemModel::rowsRemoved, this, showCount);
+    connect(m_list->model(), &QAbstractItemModel::rowsInserted, this, showCount);
     left->addWidget(m_list, 1);
     auto *moves = new QHBoxLayout;
     auto *up = button(this, QStringLiteral("cmdUp"), QStringLiteral("上移"));

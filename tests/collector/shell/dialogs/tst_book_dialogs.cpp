@@ -109,9 +109,12 @@ void TestBookDialogs::epubDialogOrdersAndDefaults()
     d.moveSelected(-1);
     d.moveSelected(-1);
     d.moveSelected(-1); // already first: stays
+    const auto countText = [&d] { return d.findChild<QLabel *>("lblChapters")->text(); };
+    QCOMPARE(countText(), QString("章节（4个，按此顺序成书）："));
     d.chapterList()->clearSelection();
     d.chapterList()->item(3)->setSelected(true);
     d.removeSelected();
+    QCOMPARE(countText(), QString("章节（3个，按此顺序成书）："));
     const book::EpubRequest r = d.request();
     QCOMPARE(r.chapterFiles, (QStringList{folder + "/3.txt", folder + "/1.txt", folder + "/2.txt"}));
     QCOMPARE(r.title, QString("我的小说"));
