@@ -4,6 +4,7 @@
 // the engine on the browser's capture, and Readability.js with jsdom (the yardstick, when
 // node and npm are on the machine; installed under the build folder on first use).
 // Every fifth page (by name) was held out while the engine was tuned: its F1 is shown apart.
+#include "common/cli/headless.h"
 #include "common/extract/main_text.h"
 #include "common/web/web_engine_page_view.h"
 #include "extractor/core/scoring.h"
@@ -83,13 +84,7 @@ struct Row {
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    }
+    common::cli::prepareHeadless();
     QApplication app(argc, argv);
     const QString corpus = findCorpus();
     if (corpus.isEmpty()) {

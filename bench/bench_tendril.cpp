@@ -1,6 +1,7 @@
 // The extractor on a large page: 5,000 elements and about 1 MB of HTML in the real browser.
 // Times the capture of the td/div blocks, the density scoring over them, and the whole
 // extraction run (capture, scoring in slices with the progress caption, title, text box).
+#include "common/cli/headless.h"
 #include "common/web/web_engine_page_view.h"
 #include "extractor/core/extraction.h"
 #include "extractor/core/scoring.h"
@@ -103,13 +104,7 @@ double median(std::vector<double> v)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu --no-sandbox");
-    }
+    common::cli::prepareHeadless();
     QApplication app(argc, argv);
 
     int elements = 0;
