@@ -3,6 +3,7 @@
 #include "common/app_folders.h"
 #include "common/ui/message_prompter.h"
 #include "common/ui/program_identity.h"
+#include "common/web/browser_profile.h"
 #include "collector/shell/single_instance.h"
 
 #include <QApplication>
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Logins last from one run to the next; the profile closes after the window's pages.
+    common::BrowserProfile::Scope profile(QStringLiteral("quillmoss"));
     quillmoss::shell::MainWindow w;
     w.show();
     return app.exec();

@@ -2,22 +2,65 @@
 
 #include <QDateTime>
 #include <QEventLoop>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
 
 namespace common {
 
+namespace {
+
+QPointer<QNetworkCookieJar> g_sharedJar;
+QByteArray g_defaultAgent;
+
+// Each manager owns one of these: it hands every question on to the shared jar while there
+// is one, and keeps the cookies of its own answers otherwise.
+class ClientCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &url) const override
+    {
+        return g_sharedJar ? g_sharedJar->cookiesForUrl(url) : QNetworkCookieJar::cookiesForUrl(url);
+    }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url) override
+    {
+        return g_sharedJar ? g_sharedJar->setCookiesFromUrl(cookies, url)
+                           : QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+    }
+};
+
+} // namespace
+
 HttpClient::HttpClient(QObject *parent) : QObject(parent)
 {
     m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    m_manager.setCookieJar(new ClientCookieJar(&m_manager));
+}
+
+void HttpClient::shareCookieJar(QNetworkCookieJar *jar)
+{
+    g_sharedJar = jar;
+}
+
+QNetworkCookieJar *HttpClient::sharedCookieJar()
+{
+    return g_sharedJar;
+}
+
+void HttpClient::setDefaultUserAgent(const QByteArray &agent)
+{
+    g_defaultAgent = agent;
 }
 
 QNetworkRequest HttpClient::makeRequest(const HttpRequest &request) const
 {
     QNetworkRequest req(request.url);
-    if (!request.userAgent.isEmpty()) {
-        req.setHeader(QNetworkRequest::UserAgentHeader, request.userAgent);
+    const QByteArray agent = request.userAgent.isEmpty() ? g_defaultAgent : request.userAgent;
+    if (!agent.isEmpty()) {
+        req.setHeader(QNetworkRequest::UserAgentHeader, agent);
     }
     if (request.timeoutMs > 0) {
         req.setTransferTimeout(request.timeoutMs);

@@ -10,13 +10,15 @@
 
 #include <functional>
 
+class QNetworkCookieJar;
+
 // All plain HTTP of a program goes through one manager. A request value in, one finished
 // result out; errors are values, never exceptions or dialogs.
 namespace common {
 
 struct HttpRequest {
     QUrl url;
-    QByteArray userAgent;
+    QByteArray userAgent; // "" for the program's default (its browser's)
     // Inactivity limit of the whole transfer (connect, send, receive); 0 = none.
     int timeoutMs = 30000;
     // Limit for reaching the server and sending the request; 0 = none.
@@ -46,6 +48,14 @@ public:
     using Done = std::function<void(const HttpResult &)>;
 
     explicit HttpClient(QObject *parent = nullptr);
+
+    // The cookies of every client of the program: requests take theirs from jar and answers
+    // put theirs into it, by the usual cookie rules (host or domain, path, secure, expiry).
+    // nullptr: each client keeps the cookies of its own answers. The jar stays its owner's.
+    static void shareCookieJar(QNetworkCookieJar *jar);
+    static QNetworkCookieJar *sharedCookieJar();
+    // The user agent of a request that names none ("" for Qt's own).
+    static void setDefaultUserAgent(const QByteArray &agent);
 
     // Asynchronous GET; done runs once, from the event loop, unless context is gone by then.
     void get(const HttpRequest &request, QObject *context, Done done);

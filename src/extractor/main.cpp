@@ -2,6 +2,7 @@
 #include "common/clock.h"
 #include "common/http_client.h"
 #include "common/open_browsers.h"
+#include "common/web/browser_profile.h"
 #include "common/web/web_engine_page_view.h"
 #include "extractor/cli/tendril_cli.h"
 #include "extractor/ui/frmmain.h"
@@ -26,6 +27,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     common::ui::identifyProgram(QStringLiteral("tendril"));
 
+    // Logins last from one run to the next; the profile closes after the window's pages.
+    common::BrowserProfile::Scope profile(QStringLiteral("tendril"));
     common::WebEnginePageView view;
     auto *browser = new QWebEngineView;
     browser->setPage(view.page());

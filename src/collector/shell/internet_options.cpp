@@ -1,5 +1,7 @@
 #include "collector/shell/internet_options.h"
 
+#include "common/web/browser_profile.h"
+
 #include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -12,7 +14,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
-#include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
 namespace quillmoss::shell {
@@ -71,20 +72,32 @@ InternetOptions::InternetOptions(QWebEngineProfile *profile, QWidget *parent) : 
     clearCache->setObjectName(QStringLiteral("Cmdcache"));
     auto *clearCookies = new QPushButton(QStringLiteral("清除Cookie(&K)"), dataBox);
     clearCookies->setObjectName(QStringLiteral("Cmdcookie"));
+    auto *clearLogins = new QPushButton(QStringLiteral("清除登录信息"), dataBox);
+    clearLogins->setObjectName(QStringLiteral("Cmdlogin"));
     auto *dataLayout = new QHBoxLayout(dataBox);
     dataLayout->addWidget(clearCache);
     dataLayout->addWidget(clearCookies);
+    dataLayout->addWidget(clearLogins);
     dataLayout->addStretch();
     clearCache->setEnabled(m_profile);
     clearCookies->setEnabled(m_profile);
+    clearLogins->setEnabled(m_profile);
     connect(clearCache, &QPushButton::clicked, this, [this] {
         if (m_profile) {
             m_profile->clearHttpCache();
         }
     });
+    // The browser's cookies are the program's requests' too: both lose them at once.
     connect(clearCookies, &QPushButton::clicked, this, [this] {
         if (m_profile) {
-            m_profile->cookieStore()->deleteAllCookies();
+            common::BrowserProfile::clearLogins(m_profile);
+        }
+    });
+    // Every trace of a login: the cookies, and the pages kept while logged in.
+    connect(clearLogins, &QPushButton::clicked, this, [this] {
+        if (m_profile) {
+            common::BrowserProfile::clearLogins(m_profile);
+            m_profile->clearHttpCache();
         }
     });
 

@@ -1,5 +1,7 @@
 #include "common/web/web_engine_page_view.h"
 
+#include "common/web/browser_profile.h"
+
 #include "common/image_address.h"
 
 #include <QAction>
@@ -389,7 +391,10 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
 {
     m_readyToken = randomToken() + QLatin1Char(':');
     m_closeToken = randomToken();
-    m_page = new WebEnginePage(profile ? profile : QWebEngineProfile::defaultProfile(), this);
+    if (!profile) {
+        profile = BrowserProfile::current() ? BrowserProfile::current() : QWebEngineProfile::defaultProfile();
+    }
+    m_page = new WebEnginePage(profile, this);
 
     QWebEngineScript ready;
     ready.setName(QStringLiteral("quillmoss-document-ready"));

@@ -19,7 +19,8 @@ class WebEnginePageView final : public WebView {
     Q_OBJECT
 public:
     explicit WebEnginePageView(QObject *parent = nullptr);
-    // profile: nullptr for the default profile. A custom profile must outlive this view.
+    // profile: nullptr for the program's profile (BrowserProfile) when one is open, else Qt's
+    // default profile. A profile must outlive this view.
     explicit WebEnginePageView(QWebEngineProfile *profile, QObject *parent = nullptr);
     ~WebEnginePageView() override;
 

@@ -1,0 +1,91 @@
+#include "common/web/browser_profile.h"
+
+#include "common/http_client.h"
+#include "common/web/profile_cookie_jar.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace common {
+
+namespace {
+
+QPointer<QWebEngineProfile> g_profile;
+QPointer<ProfileCookieJar> g_jar;
+
+constexpr QFile::Permissions kUserOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+constexpr QFile::Permissions kUserOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
+
+// The browser engine writes its files with the user's umask: the folder keeps everyone else
+// out whatever it does, and the cookie files are set right where they exist.
+void keepPrivate(const QString &folder)
+{
+    QFile::setPermissions(folder, kUserOnlyFolder);
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("Cookies*")}, QDir::Files)) {
+        QFile::setPermissions(dir.filePath(name), kUserOnlyFile);
+    }
+}
+
+} // namespace
+
+QString BrowserProfile::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/browser");
+}
+
+QString BrowserProfile::cookieFileIn(const QString &folder)
+{
+    return folder + QStringLiteral("/Cookies-http");
+}
+
+QWebEngineProfile *BrowserProfile::open(const QString &storageName, const QString &folder)
+{
+    if (g_profile) {
+        return g_profile;
+    }
+    QDir().mkpath(folder);
+    keepPrivate(folder);
+    auto *profile = new QWebEngineProfile(storageName, QCoreApplication::instance());
+    profile->setPersistentStoragePath(folder);
+    profile->setCachePath(folder + QStringLiteral("/cache"));
+    profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+    profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    g_profile = profile;
+    g_jar = new ProfileCookieJar(profile->cookieStore(), cookieFileIn(folder), profile);
+    HttpClient::shareCookieJar(g_jar);
+    HttpClient::setDefaultUserAgent(profile->httpUserAgent().toLatin1());
+    return profile;
+}
+
+QWebEngineProfile *BrowserProfile::current()
+{
+    return g_profile;
+}
+
+void BrowserProfile::clearLogins(QWebEngineProfile *profile)
+{
+    profile->cookieStore()->deleteAllCookies();
+    if (profile == g_profile && g_jar) {
+        g_jar->clear();
+    }
+}
+
+void BrowserProfile::close()
+{
+    if (!g_profile) {
+        return;
+    }
+    const QString folder = g_profile->persistentStoragePath();
+    HttpClient::shareCookieJar(nullptr);
+    HttpClient::setDefaultUserAgent({});
+    delete g_profile;
+    keepPrivate(folder);
+}
+
+} // namespace common

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+class QWebEngineProfile;
+
+namespace common {
+
+// The program's browser profile: one named profile that keeps its cookies (session ones too)
+// and a disk cache in a folder only the user can read, shared by every web view of the
+// program, so that a login lasts from one run to the next. While it is open, the program's
+// own HTTP requests carry its cookies and, unless they name their own, its user agent.
+class BrowserProfile final {
+public:
+    BrowserProfile() = delete;
+
+    // Opens the program's profile for as long as it lives; declared before the windows, so
+    // that their pages are gone when it closes.
+    class Scope final {
+    public:
+        Scope(const QString &storageName, const QString &folder = defaultFolder()) { open(storageName, folder); }
+        ~Scope() { close(); }
+        Scope(const Scope &) = delete;
+        Scope &operator=(const Scope &) = delete;
+    };
+
+    // "browser" in the per-user data folder.
+    static QString defaultFolder();
+    // Opens the profile the first time (storageName names it, folder holds it); later calls
+    // return the one already open.
+    static QWebEngineProfile *open(const QString &storageName, const QString &folder);
+    // The open profile; nullptr when none is (web views then use Qt's default profile).
+    static QWebEngineProfile *current();
+    // Removes every cookie of profile; when it is the program's, from the jar of the HTTP
+    // requests and from the program's copy on disk too, at once.
+    static void clearLogins(QWebEngineProfile *profile);
+    // Closes the profile, which writes its cookies out. No page may use it any more.
+    static void close();
+    // The program's own copy of the profile's cookies, in folder.
+    static QString cookieFileIn(const QString &folder);
+};
+
+} // namespace common
