@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -21,23 +20,18 @@ QPointer<ProfileCookieJar> g_jar;
 constexpr QFile::Permissions kUserOnlyFolder = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 constexpr QFile::Permissions kUserOnlyFile = QFile::ReadOwner | QFile::WriteOwner;
 
-// The browser engine writes its files with the user's umask: the folder keeps everyone else
-// out whatever it does, and the cookie files are set right where they exist.
+// The browser engine writes some of its files with the user's umask: the folder keeps
+// everyone else out whatever it does, and its files are set right where they exist.
 void keepPrivate(const QString &folder)
 {
     QFile::setPermissions(folder, kUserOnlyFolder);
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({QStringLiteral("Cookies*")}, QDir::Files)) {
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
         QFile::setPermissions(dir.filePath(name), kUserOnlyFile);
     }
 }
 
 } // namespace
-
-QString BrowserProfile::defaultFolder()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/browser");
-}
 
 QString BrowserProfile::cookieFileIn(const QString &folder)
 {
@@ -49,15 +43,18 @@ QWebEngineProfile *BrowserProfile::open(const QString &storageName, const QStrin
     if (g_profile) {
         return g_profile;
     }
-    QDir().mkpath(folder);
-    keepPrivate(folder);
     auto *profile = new QWebEngineProfile(storageName, QCoreApplication::instance());
-    profile->setPersistentStoragePath(folder);
-    profile->setCachePath(folder + QStringLiteral("/cache"));
+    if (!folder.isEmpty()) {
+        profile->setPersistentStoragePath(folder);
+        profile->setCachePath(folder + QStringLiteral("/cache"));
+    }
     profile->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
     profile->setPersistentCookiesPolicy(QWebEngineProfile::ForcePersistentCookies);
+    const QString storage = profile->persistentStoragePath();
+    QDir().mkpath(storage);
+    keepPrivate(storage);
     g_profile = profile;
-    g_jar = new ProfileCookieJar(profile->cookieStore(), cookieFileIn(folder), profile);
+    g_jar = new ProfileCookieJar(profile->cookieStore(), cookieFileIn(storage), profile);
     HttpClient::shareCookieJar(g_jar);
     HttpClient::setDefaultUserAgent(profile->httpUserAgent().toLatin1());
     return profile;

@@ -18,17 +18,16 @@ public:
     // that their pages are gone when it closes.
     class Scope final {
     public:
-        Scope(const QString &storageName, const QString &folder = defaultFolder()) { open(storageName, folder); }
+        explicit Scope(const QString &storageName, const QString &folder = QString()) { open(storageName, folder); }
         ~Scope() { close(); }
         Scope(const Scope &) = delete;
         Scope &operator=(const Scope &) = delete;
     };
 
-    // "browser" in the per-user data folder.
-    static QString defaultFolder();
-    // Opens the profile the first time (storageName names it, folder holds it); later calls
-    // return the one already open.
-    static QWebEngineProfile *open(const QString &storageName, const QString &folder);
+    // Opens the profile the first time; later calls return the one already open. storageName
+    // names it; folder holds it, its disk cache in "cache" there, "" for the engine's own
+    // places for that name (a folder of the per-user data folder, and one of the cache folder).
+    static QWebEngineProfile *open(const QString &storageName, const QString &folder = QString());
     // The open profile; nullptr when none is (web views then use Qt's default profile).
     static QWebEngineProfile *current();
     // Removes every cookie of profile; when it is the program's, from the jar of the HTTP

@@ -13,6 +13,7 @@
 #include "common/web/browser_profile.h"
 #include "common/web/web_engine_page_view.h"
 #include "local_http_server.h"
+#include "user_folders.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -21,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QWebEngineCookieStore>
 #include <QWebEnginePage>
@@ -179,6 +181,9 @@ class TstBrowserLogin : public QObject {
         return passed;
     }
 
+public:
+    static void initMain() { useTemporaryUserFolders(); }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -260,9 +265,6 @@ private Q_SLOTS:
         // This run, same folder: the login is still there, for the browser and for the
         // program's own requests.
         QWebEngineProfile *profile = BrowserProfile::open("tst-login", folder);
-        QVERIFY(!profile->isOffTheRecord());
-        QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
-        QCOMPARE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
         QCOMPARE(BrowserProfile::open("other", home.path() + "/other"), profile); // one per program
         {
             common::WebEnginePageView view;
@@ -330,6 +332,21 @@ private Q_SLOTS:
         // And the next run has none either.
         BrowserProfile::close();
         QVERIFY(runChild("loggedOut", folder));
+    }
+
+    // Without a folder, the profile lies in the per-user data folder, under its own name.
+    void profileOfItsOwn()
+    {
+        QWebEngineProfile *profile = BrowserProfile::open("tst-own");
+        QCOMPARE(profile->storageName(), QString("tst-own"));
+        QVERIFY(!profile->isOffTheRecord());
+        QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
+        QCOMPARE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
+        const QString folder = profile->persistentStoragePath();
+        QVERIFY2(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + '/'),
+                 qPrintable(folder));
+        QVERIFY(folder.contains("tst-own"));
+        QCOMPARE(permissionsOf(folder), kUserOnlyFolder);
     }
 };
 

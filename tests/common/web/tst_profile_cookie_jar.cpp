@@ -2,6 +2,8 @@
 // cookie rules intact, handed to the browser's store, and written for the user alone.
 #include "common/web/profile_cookie_jar.h"
 
+#include "user_folders.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +74,9 @@ class TstProfileCookieJar : public QObject {
 
     QTemporaryDir m_dir;
     QString m_file;
+
+public:
+    static void initMain() { useTemporaryUserFolders(); }
 
 private Q_SLOTS:
     void init()
