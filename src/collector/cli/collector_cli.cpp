@@ -6,6 +6,7 @@
 #include "common/cli/headless.h"
 #include "common/cli/stop_signals.h"
 #include "common/cli/terminal_progress.h"
+#include "common/web/browser_profile.h"
 #include "common/web/web_engine_page_view.h"
 
 #include <QCoreApplication>
@@ -81,10 +82,12 @@ int collectorMain(int argc, char *argv[], QString (*programFolder)())
         return fail(code, run.error());
     }
     if (browser) {
-        // Its own profile kept in memory: the window may be open with the default one.
+        // Its own profile kept in memory: the window may be open with the program's.
         profile = std::make_unique<QWebEngineProfile>();
         view = std::make_unique<common::WebEnginePageView>(profile.get());
     }
+    // The logins of the window's browser, for this run alone.
+    common::BrowserProfile::borrowLogins(QStringLiteral("quillmoss"), profile.get());
     run.setUp(view.get());
     common::cli::StopSignals stops;
     QObject::connect(&stops, &common::cli::StopSignals::stopRequested, &run,

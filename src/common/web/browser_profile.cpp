@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -38,6 +39,24 @@ QString BrowserProfile::cookieFileIn(const QString &folder)
     return folder + QStringLiteral("/Cookies-http");
 }
 
+QString BrowserProfile::defaultFolder(const QString &storageName)
+{
+    // Where the engine puts a named profile whose folder it is not told.
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/QtWebEngine/")
+        + storageName;
+}
+
+void BrowserProfile::borrowLogins(const QString &storageName, QWebEngineProfile *profile)
+{
+    QObject *owner = profile ? static_cast<QObject *>(profile) : QCoreApplication::instance();
+    auto *jar = new ProfileCookieJar(profile ? profile->cookieStore() : nullptr,
+                                     cookieFileIn(defaultFolder(storageName)), ProfileCookieJar::Changes::KeepFile, owner);
+    HttpClient::shareCookieJar(jar);
+    if (profile) {
+        HttpClient::setDefaultUserAgent(profile->httpUserAgent().toLatin1());
+    }
+}
+
 QWebEngineProfile *BrowserProfile::open(const QString &storageName, const QString &folder)
 {
     if (g_profile) {
@@ -54,7 +73,8 @@ QWebEngineProfile *BrowserProfile::open(const QString &storageName, const QStrin
     QDir().mkpath(storage);
     keepPrivate(storage);
     g_profile = profile;
-    g_jar = new ProfileCookieJar(profile->cookieStore(), cookieFileIn(storage), profile);
+    g_jar = new ProfileCookieJar(profile->cookieStore(), cookieFileIn(storage), ProfileCookieJar::Changes::SaveToFile,
+                                 profile);
     HttpClient::shareCookieJar(g_jar);
     HttpClient::setDefaultUserAgent(profile->httpUserAgent().toLatin1());
     return profile;

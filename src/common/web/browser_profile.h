@@ -37,6 +37,14 @@ public:
     static void close();
     // The program's own copy of the profile's cookies, in folder.
     static QString cookieFileIn(const QString &folder);
+    // The folder of the profile named storageName when open() is given none.
+    static QString defaultFolder(const QString &storageName);
+
+    // For a run beside the program's window (a command line): the logins that the profile
+    // named storageName keeps, for this run only. The run's HTTP requests carry them, and so
+    // does profile (an in-memory one of the run's own) when given; nothing the run changes is
+    // written back. They last as long as profile, or the application without one.
+    static void borrowLogins(const QString &storageName, QWebEngineProfile *profile);
 };
 
 } // namespace common

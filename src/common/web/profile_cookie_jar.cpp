@@ -18,10 +18,13 @@ bool lasting(const QNetworkCookie &cookie, const QDateTime &now)
 
 } // namespace
 
-ProfileCookieJar::ProfileCookieJar(QWebEngineCookieStore *store, const QString &file, QObject *parent)
-    : QNetworkCookieJar(parent), m_store(store), m_file(file)
+ProfileCookieJar::ProfileCookieJar(QWebEngineCookieStore *store, const QString &file, Changes changes, QObject *parent)
+    : QNetworkCookieJar(parent), m_store(store), m_file(file), m_changes(changes)
 {
     load();
+    if (!m_store) {
+        return;
+    }
     connect(store, &QWebEngineCookieStore::cookieAdded, this, [this](const QNetworkCookie &c) { insertCookie(c); });
     connect(store, &QWebEngineCookieStore::cookieRemoved, this, [this](const QNetworkCookie &c) { deleteCookie(c); });
     for (const QNetworkCookie &cookie : allCookies()) {
@@ -76,6 +79,9 @@ void ProfileCookieJar::load()
 bool ProfileCookieJar::save()
 {
     m_savePending = false;
+    if (m_changes == Changes::KeepFile) {
+        return false;
+    }
     QByteArray out;
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QNetworkCookie &c : allCookies()) {
@@ -98,7 +104,7 @@ bool ProfileCookieJar::save()
 
 void ProfileCookieJar::saveLater()
 {
-    if (m_savePending) {
+    if (m_savePending || m_changes == Changes::KeepFile) {
         return;
     }
     m_savePending = true;
@@ -136,6 +142,9 @@ bool ProfileCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, c
     // Into the jar at once, for the next request of the same transfer (a redirect after a
     // login); into the store for the browser.
     const bool added = QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+    if (!m_store) {
+        return added;
+    }
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (const QNetworkCookie &cookie : cookies) {
         QNetworkCookie normal = cookie;

@@ -20,7 +20,12 @@ namespace common {
 class ProfileCookieJar final : public QNetworkCookieJar {
     Q_OBJECT
 public:
-    ProfileCookieJar(QWebEngineCookieStore *store, const QString &file, QObject *parent = nullptr);
+    // KeepFile: the run's changes stay in memory (a run beside the program that owns the file).
+    enum class Changes { SaveToFile, KeepFile };
+
+    // store: nullptr for a jar of the HTTP requests alone.
+    ProfileCookieJar(QWebEngineCookieStore *store, const QString &file, Changes changes = Changes::SaveToFile,
+                     QObject *parent = nullptr);
     ~ProfileCookieJar() override;
 
     bool setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url) override;
@@ -28,8 +33,8 @@ public:
     bool deleteCookie(const QNetworkCookie &cookie) override;
     // Forgets every cookie of the jar and of its file (the store is cleared by its owner).
     void clear();
-    // Writes the cookies out now (the store's own file aside); false when that fails, and
-    // the file keeps what it held.
+    // Writes the cookies out now (the store's own file aside); false when that fails or the
+    // jar keeps its file as it is, and the file keeps what it held.
     bool save();
 
     // The address a cookie of the jar belongs to, for the store: its host (or its domain's),
@@ -42,6 +47,7 @@ private:
 
     QWebEngineCookieStore *m_store;
     QString m_file;
+    Changes m_changes;
     bool m_savePending = false;
 };
 

@@ -10,6 +10,7 @@
 #include "common/extract/main_text.h"
 #include "common/http_client.h"
 #include "common/prompter.h"
+#include "common/web/browser_profile.h"
 #include "common/web/web_engine_page_view.h"
 #include "extractor/core/extraction.h"
 #include "extractor/core/file_naming.h"
@@ -114,7 +115,11 @@ QString unixLines(QString text)
 }
 
 struct Browser {
-    Browser() : profile(std::make_unique<QWebEngineProfile>()), view(std::make_unique<common::WebEnginePageView>(profile.get())) {}
+    // Its own profile kept in memory, with the logins of the window's browser for this run alone.
+    Browser() : profile(std::make_unique<QWebEngineProfile>()), view(std::make_unique<common::WebEnginePageView>(profile.get()))
+    {
+        common::BrowserProfile::borrowLogins(QStringLiteral("tendril"), profile.get());
+    }
     ~Browser() { view.reset(); }
     std::unique_ptr<QWebEngineProfile> profile;
     std::unique_ptr<common::WebEnginePageView> view;
@@ -196,6 +201,7 @@ int extractWithoutBrowser(int argc, char *argv[], const QString &address)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tendril"));
+    common::BrowserProfile::borrowLogins(QStringLiteral("tendril"), nullptr);
     QString error;
     const common::extract::PageModel model = parsedPage(address, &error);
     if (!error.isEmpty()) {

@@ -8,6 +8,7 @@
 #include "novel_site.h"
 #include "process_run.h"
 #include "test_doubles.h"
+#include "user_folders.h"
 
 #include <QDir>
 #include <QStringDecoder>
@@ -262,6 +263,34 @@ private Q_SLOTS:
         QCOMPARE(r.exitCode, 1);
         const QList<UrlEntry> after = taskUrls(QStringLiteral("书"));
         QCOMPARE(QList<bool>({after[0].checked, after[1].checked, after[2].checked}), QList<bool>({true, false, true}));
+    }
+
+    // A run carries the logins of the window's browser, and keeps what it is told for itself.
+    void runCarriesTheWindowsLogin()
+    {
+        m_site.setFallback([](const LocalHttpServer::Request &r) {
+            LocalHttpServer::Response out;
+            out.status = 404;
+            if (r.path == QLatin1String("/member/1.html")) {
+                const bool member = r.headers.value("cookie").contains("login=abc123");
+                out.status = member ? 200 : 403;
+                out.contentType = "text/html; charset=utf-8";
+                out.body = member ? QStringLiteral("<html><head><title>会员</title></head><body>本章开始会员章节本章结束"
+                                                   "</body></html>").toUtf8()
+                                  : QByteArray("forbidden");
+                out.headers = {{"Set-Cookie", "seen=1; Max-Age=600; Path=/"}};
+            }
+            return out;
+        });
+        SavedLogin login(QStringLiteral("quillmoss"), "login=abc123; Max-Age=3600; Path=/; HttpOnly");
+        writeTask(QStringLiteral("书"), QString(), QString(), QString(), {url("/member/1.html")});
+        const ProcessResult r =
+            runProgram(QStringLiteral("quillmoss"), common({"run", "书", "--mode", "professional", "--name", "number"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(saved(), QStringList{"1.txt"});
+        QVERIFY(readSaved("1.txt").contains(QStringLiteral("会员章节")));
+        QVERIFY(login.saved().contains("abc123"));
+        QVERIFY(!login.saved().contains("seen"));
     }
 
     // A run holds its task: a second run exits 3, the window refuses to save the task, and a

@@ -343,6 +343,7 @@ private Q_SLOTS:
         QCOMPARE(profile->persistentCookiesPolicy(), QWebEngineProfile::ForcePersistentCookies);
         QCOMPARE(profile->httpCacheType(), QWebEngineProfile::DiskHttpCache);
         const QString folder = profile->persistentStoragePath();
+        QCOMPARE(folder, BrowserProfile::defaultFolder("tst-own"));
         QVERIFY2(folder.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + '/'),
                  qPrintable(folder));
         QVERIFY(folder.contains("tst-own"));

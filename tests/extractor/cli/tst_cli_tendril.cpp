@@ -3,6 +3,7 @@
 #include "local_http_server.h"
 #include "novel_site.h"
 #include "process_run.h"
+#include "user_folders.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -70,6 +71,29 @@ private Q_SLOTS:
         QVERIFY(r.out.contains(QStringLiteral("这是正文的第12段")));
         QVERIFY(!r.out.contains(QStringLiteral("版权所有")));
         QVERIFY(!r.out.contains(QLatin1Char('\r')));
+    }
+
+    // Both engines carry the logins of the window's browser.
+    void extractCarriesTheWindowsLogin_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("browser") << QStringList();
+        QTest::newRow("no browser") << QStringList{"--no-browser"};
+    }
+    void extractCarriesTheWindowsLogin()
+    {
+        QFETCH(QStringList, options);
+        m_site.setFallback([](const LocalHttpServer::Request &r) {
+            LocalHttpServer::Response out;
+            const bool member = r.headers.value("cookie").contains("login=abc123");
+            out.status = r.path != QLatin1String("/member.html") ? 404 : member ? 200 : 403;
+            out.body = out.status == 200 ? articlePage(QStringLiteral("会员章节"), 12) : QByteArray("forbidden");
+            return out;
+        });
+        SavedLogin login(QStringLiteral("tendril"), "login=abc123; Max-Age=3600; Path=/");
+        const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{"extract", m_site.url("/member.html")} + options);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("这是正文的第12段")), qPrintable(r.out));
     }
 
     void badInput_data()
