@@ -199,6 +199,11 @@ private Q_SLOTS:
         later.body = "set";
         later.headers = {{"Set-Cookie", "later=1; Max-Age=3600; Path=/"}};
         m_server.route("/later", later);
+        // A gate that lets readers through with a cookie and a redirect.
+        LocalHttpServer::Response gate;
+        gate.status = 302;
+        gate.headers = {{"Set-Cookie", "pass=1; Path=/"}, {"Location", "/inside"}};
+        m_server.route("/gate", gate);
         // Pages for members only: 200 with the login cookie, 403 without.
         m_server.setFallback([](const LocalHttpServer::Request &r) {
             LocalHttpServer::Response out;
@@ -207,6 +212,8 @@ private Q_SLOTS:
             if (r.path == "/book/1.html") {
                 out.contentType = "text/html; charset=utf-8";
                 out.body = member ? kMemberPage : "forbidden";
+            } else if (r.path == "/inside") {
+                out.status = cookieOf(r).contains("pass=1") ? 200 : 403;
             } else if (r.path == "/book/1.zip") {
                 out.contentType = "application/zip";
                 out.body = member ? QByteArray(5000, 'z') : "forbidden";
@@ -314,6 +321,8 @@ private Q_SLOTS:
             QVERIFY(waitForCookie(fromHttp, "later"));
             QVERIFY(browse(view, m_server.url("/shelf")).contains("later=1"));
             QVERIFY(readFile(ourCopy).contains("later=1"));
+            // The cookie of a redirect goes along to where it leads.
+            QCOMPARE(fetch(http, m_server.url("/gate")).result.status, 200);
             QCOMPARE(permissionsOf(ourCopy), kUserOnlyFile);
 
             // "清除登录信息" in the Internet options.
