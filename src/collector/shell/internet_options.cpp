@@ -87,19 +87,15 @@ InternetOptions::InternetOptions(QWebEngineProfile *profile, QWidget *parent) : 
             m_profile->clearHttpCache();
         }
     });
-    // The browser's cookies are the program's requests' too: both lose them at once.
-    connect(clearCookies, &QPushButton::clicked, this, [this] {
-        if (m_profile) {
-            common::BrowserProfile::clearLogins(m_profile);
-        }
-    });
-    // Every trace of a login: the cookies, and the pages kept while logged in.
-    connect(clearLogins, &QPushButton::clicked, this, [this] {
-        if (m_profile) {
-            common::BrowserProfile::clearLogins(m_profile);
-            m_profile->clearHttpCache();
-        }
-    });
+    // The browser's cookies are the program's requests' too: both lose them at once, and the
+    // program's copy with them, whichever of the two buttons asks.
+    for (QPushButton *clear : {clearCookies, clearLogins}) {
+        connect(clear, &QPushButton::clicked, this, [this] {
+            if (m_profile) {
+                common::BrowserProfile::clearLogins(m_profile);
+            }
+        });
+    }
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));

@@ -19,6 +19,7 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -357,6 +358,18 @@ private Q_SLOTS:
                  qPrintable(folder));
         QVERIFY(folder.contains("tst-own"));
         QCOMPARE(permissionsOf(folder), kUserOnlyFolder);
+
+        // "清除Cookie(&K)" clears the requests' cookies and the program's copy with the browser's.
+        common::HttpClient http;
+        QCOMPARE(fetch(http, m_server.url("/later")).result.status, 200);
+        QCoreApplication::processEvents(); // the copy is written from the event loop
+        QVERIFY(readFile(BrowserProfile::cookieFileIn(folder)).contains("later=1"));
+        quillmoss::shell::InternetOptions dialog(profile);
+        auto *clear = dialog.findChild<QPushButton *>("Cmdcookie");
+        QVERIFY(clear);
+        clear->click();
+        QVERIFY(common::HttpClient::sharedCookieJar()->cookiesForUrl(QUrl(m_server.url("/"))).isEmpty());
+        QVERIFY(!readFile(BrowserProfile::cookieFileIn(folder)).contains("later"));
     }
 };
 
