@@ -10,6 +10,10 @@ namespace common {
 
 namespace {
 
+// Changes wait this long for the ones that come with them, so that a page that sets many
+// cookies costs one write.
+constexpr int kSaveDelayMs = 300;
+
 // Session cookies count as well: the profile keeps them from one run to the next.
 bool lasting(const QNetworkCookie &cookie, const QDateTime &now)
 {
@@ -19,8 +23,11 @@ bool lasting(const QNetworkCookie &cookie, const QDateTime &now)
 } // namespace
 
 ProfileCookieJar::ProfileCookieJar(QWebEngineCookieStore *store, const QString &file, Changes changes, QObject *parent)
-    : QNetworkCookieJar(parent), m_store(store), m_file(file), m_changes(changes)
+    : QNetworkCookieJar(parent), m_store(store), m_file(file), m_changes(changes), m_saveTimer(new QTimer(this))
 {
+    m_saveTimer->setSingleShot(true);
+    m_saveTimer->setInterval(kSaveDelayMs);
+    connect(m_saveTimer, &QTimer::timeout, this, &ProfileCookieJar::save);
     load();
     if (!m_store) {
         return;
@@ -39,7 +46,7 @@ ProfileCookieJar::ProfileCookieJar(QWebEngineCookieStore *store, const QString &
 
 ProfileCookieJar::~ProfileCookieJar()
 {
-    if (m_savePending) {
+    if (m_saveTimer->isActive()) {
         save();
     }
 }
@@ -78,7 +85,7 @@ void ProfileCookieJar::load()
 
 bool ProfileCookieJar::save()
 {
-    m_savePending = false;
+    m_saveTimer->stop();
     if (m_changes == Changes::KeepFile) {
         return false;
     }
@@ -90,29 +97,23 @@ bool ProfileCookieJar::save()
         }
     }
     QSaveFile f(m_file);
-    if (!f.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    // Before any byte goes in.
-    if (!f.setPermissions(QFile::ReadOwner | QFile::WriteOwner)) {
+    // User-only before any byte goes in.
+    bool ok = f.open(QIODevice::WriteOnly) && f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (ok) {
+        f.write(out);
+        ok = f.commit();
+    } else {
         f.cancelWriting();
-        return false;
     }
-    f.write(out);
-    return f.commit();
+    Q_EMIT saved(ok);
+    return ok;
 }
 
 void ProfileCookieJar::saveLater()
 {
-    if (m_savePending || m_changes == Changes::KeepFile) {
-        return;
+    if (m_changes == Changes::SaveToFile && !m_saveTimer->isActive()) {
+        m_saveTimer->start();
     }
-    m_savePending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_savePending) {
-            save();
-        }
-    });
 }
 
 bool ProfileCookieJar::insertCookie(const QNetworkCookie &cookie)

@@ -4,6 +4,7 @@
 #include <QNetworkCookieJar>
 #include <QString>
 
+class QTimer;
 class QWebEngineCookieStore;
 
 namespace common {
@@ -34,12 +35,17 @@ public:
     // Forgets every cookie of the jar and of its file (the store is cleared by its owner).
     void clear();
     // Writes the cookies out now (the store's own file aside); false when that fails or the
-    // jar keeps its file as it is, and the file keeps what it held.
+    // jar keeps its file as it is, and the file keeps what it held. Changes are written by
+    // themselves shortly after they happen (a burst of them at once).
     bool save();
 
     // The address a cookie of the jar belongs to, for the store: its host (or its domain's),
     // https for a secure cookie, and its path.
     static QUrl originOf(const QNetworkCookie &cookie);
+
+Q_SIGNALS:
+    // The file was written (ok) or could not be.
+    void saved(bool ok);
 
 private:
     void load();
@@ -48,7 +54,7 @@ private:
     QWebEngineCookieStore *m_store;
     QString m_file;
     Changes m_changes;
-    bool m_savePending = false;
+    QTimer *m_saveTimer;
 };
 
 } // namespace common

@@ -11,6 +11,7 @@
 #include "common/download.h"
 #include "common/http_client.h"
 #include "common/web/browser_profile.h"
+#include "common/web/profile_cookie_jar.h"
 #include "common/web/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "user_folders.h"
@@ -96,6 +97,26 @@ QString browse(common::WebView &view, const QString &url)
     return snap.bodyText;
 }
 
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+// Waits until the program's copy of the cookies holds text: it is written shortly after
+// each change.
+bool copyHolds(const QString &file, const QByteArray &text)
+{
+    QSignalSpy saves(qobject_cast<common::ProfileCookieJar *>(common::HttpClient::sharedCookieJar()),
+                     &common::ProfileCookieJar::saved);
+    while (!readFile(file).contains(text)) {
+        if (!saves.wait(5000)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 quillmoss::modes::FetchedPage fetch(common::HttpClient &http, const QString &url)
 {
     quillmoss::modes::FetchedPage page;
@@ -108,11 +129,6 @@ quillmoss::modes::FetchedPage fetch(common::HttpClient &http, const QString &url
     return page;
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
 
 // The professional mode over the given addresses, saving into the rig's folder.
 struct ProfessionalRig : CollectorRig {
@@ -321,7 +337,7 @@ private Q_SLOTS:
             QCOMPARE(fetch(http, m_server.url("/later")).result.status, 200);
             QVERIFY(waitForCookie(fromHttp, "later"));
             QVERIFY(browse(view, m_server.url("/shelf")).contains("later=1"));
-            QVERIFY(readFile(ourCopy).contains("later=1"));
+            QVERIFY(copyHolds(ourCopy, "later=1"));
             // The cookie of a redirect goes along to where it leads.
             QCOMPARE(fetch(http, m_server.url("/gate")).result.status, 200);
             QCOMPARE(permissionsOf(ourCopy), kUserOnlyFile);
@@ -362,8 +378,7 @@ private Q_SLOTS:
         // "清除Cookie(&K)" clears the requests' cookies and the program's copy with the browser's.
         common::HttpClient http;
         QCOMPARE(fetch(http, m_server.url("/later")).result.status, 200);
-        QCoreApplication::processEvents(); // the copy is written from the event loop
-        QVERIFY(readFile(BrowserProfile::cookieFileIn(folder)).contains("later=1"));
+        QVERIFY(copyHolds(BrowserProfile::cookieFileIn(folder), "later=1"));
         quillmoss::shell::InternetOptions dialog(profile);
         auto *clear = dialog.findChild<QPushButton *>("Cmdcookie");
         QVERIFY(clear);

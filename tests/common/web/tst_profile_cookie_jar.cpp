@@ -156,21 +156,30 @@ private Q_SLOTS:
         QSignalSpy added(profile.cookieStore(), &QWebEngineCookieStore::cookieAdded);
         QSignalSpy removed(profile.cookieStore(), &QWebEngineCookieStore::cookieRemoved);
         ProfileCookieJar jar(profile.cookieStore(), m_file);
+        QSignalSpy saves(&jar, &ProfileCookieJar::saved);
+        // The jar writes its file by itself shortly after each change.
+        const auto holds = [&](const QByteArray &text, bool wanted) {
+            while (readAll(m_file).contains(text) != wanted) {
+                if (!saves.wait(5000)) {
+                    return false;
+                }
+            }
+            return true;
+        };
         const QUrl site("http://127.0.0.1/login");
         QVERIFY(jar.setCookiesFromUrl(QNetworkCookie::parseCookies("new=8; Max-Age=600; Path=/"), site));
         // Another site's domain is refused, as the browser refuses it.
         QVERIFY(!jar.setCookiesFromUrl(QNetworkCookie::parseCookies("evil=9; Domain=example.com"), site));
         QCOMPARE(namesFor(jar, "http://127.0.0.1/"), QByteArray("host new session"));
         QVERIFY(waitFor(added, "new"));
-        QCoreApplication::processEvents(); // the jar writes its file from the event loop
-        QVERIFY(readAll(m_file).contains("new=8"));
+        QVERIFY(holds("new=8", true));
+        QCOMPARE(saves.first().at(0).toBool(), true);
         QVERIFY(!readAll(m_file).contains("evil"));
 
         jar.setCookiesFromUrl(QNetworkCookie::parseCookies("host=0; Max-Age=0; Path=/"), site);
         QCOMPARE(namesFor(jar, "http://127.0.0.1/"), QByteArray("new session"));
         QVERIFY(waitFor(removed, "host"));
-        QCoreApplication::processEvents();
-        QVERIFY(!readAll(m_file).contains("host="));
+        QVERIFY(holds("host=", false));
         QVERIFY(readAll(m_file).contains("new=8"));
     }
 };
