@@ -158,22 +158,30 @@ std::optional<qint64> chineseNumberValue(QStringView text)
         } else if (const int u = sectionUnit(c)) {
             section += (pending < 0 ? 1 : pending) * u; // 十二: a leading 十 is 一十
             pending = -1;
-        } else if (c == u'万' || c == u'萬') {
-            total += (section + qMax<qint64>(pending, 0)) * 10000;
-            section = 0;
-            pending = -1;
-        } else if (c == u'亿' || c == u'億') {
-            total = (total + section + qMax<qint64>(pending, 0)) * 100000000;
+        } else if (c == u'万' || c == u'萬' || c == u'亿' || c == u'億') {
+            // 万 adds a group of ten thousands, 亿 multiplies everything before it; either is
+            // checked before multiplying ("九千万亿亿" is past 64 bits).
+            const bool wan = c == u'万' || c == u'萬';
+            const qint64 factor = wan ? 10000 : 100000000;
+            const qint64 group = section + qMax<qint64>(pending, 0) + (wan ? 0 : total);
+            if (group > kMaxExact / factor) {
+                return std::nullopt;
+            }
+            total = (wan ? total : 0) + group * factor;
             section = 0;
             pending = -1;
         } else {
             return std::nullopt; // an Arabic digit among Chinese units
         }
-        if (total > kMaxExact) {
+        if (total > kMaxExact || section > kMaxExact) {
             return std::nullopt;
         }
     }
-    return total + section + qMax<qint64>(pending, 0);
+    const qint64 value = total + section + qMax<qint64>(pending, 0);
+    if (value > kMaxExact) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<int> getnumValue(QStringView text)

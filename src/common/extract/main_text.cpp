@@ -740,8 +740,13 @@ QList<NextLink> Engine::nextLinks() const
             || a->href.startsWith(QStringLiteral("javascript:"), Qt::CaseInsensitive)) {
             continue;
         }
+        // An address that does not parse ("http://[x") or stays relative is no link to follow.
+        const QUrl target = base.resolved(QUrl(a->href));
+        if (!target.isValid() || target.isRelative()) {
+            continue;
+        }
         NextLink link;
-        link.url = base.resolved(QUrl(a->href)).toString();
+        link.url = target.toString();
         link.relNext = a->rel.split(u' ', Qt::SkipEmptyParts).contains(QStringLiteral("next"), Qt::CaseInsensitive);
         if (node.tag == Tag::A) {
             link.text = textOf(i).simplified();

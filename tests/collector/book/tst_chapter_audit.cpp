@@ -57,6 +57,8 @@ void TestChapterAudit::numbers_data()
     QTest::newRow("wan") << "第一万二千三百四十五章" << "" << 0LL << 12345LL;
     QTest::newRow("ling in wan") << "第一万零一章" << "" << 0LL << 10001LL;
     QTest::newRow("digit by digit") << "第二〇二三章" << "" << 0LL << 2023LL;
+    QTest::newRow("nine thousand wan yi") << "第九千万亿章" << "" << 0LL << 9000000000000000LL;
+    QTest::newRow("past 2^53") << "第九千万亿亿章" << "" << 0LL << -1LL;
     QTest::newRow("volume and chapter") << "第一卷 第三章 初入江湖" << "" << 1LL << 3LL;
     QTest::newRow("volume alone") << "第2卷" << "" << 0LL << 2LL;
     QTest::newRow("from file name") << "风起云涌" << "第８章 风起.txt" << 0LL << 8LL;

@@ -132,6 +132,8 @@ void TestMainText::nextLinks()
         "<a href=\"p1.html\">上一页</a><a href=\"index.html\">目录</a><a href=\"p3.html\">下一页</a>"
         "<a href=\"c9.html\">下一章</a><a href=\"/en/2\">Next »</a><a href=\"/nextgen\">Nextgen phones</a>"
         "<a href=\"javascript:go()\">下一节</a><a style=\"display:none\" href=\"trap.html\">下一页</a>"
+        // Addresses that do not parse are no links.
+        "<a href=\"http://[x\">下一页</a><a href=\"http://a b.example/\">下一章</a>"
         "<a href=\"/long\">下一页的故事会更加精彩请大家继续关注本站的所有小说作品以及作者的其他作品</a></body></html>");
     const MainText r = extractMainText(html, QStringLiteral("http://x.example/book/p2.html"));
     QStringList urls;
