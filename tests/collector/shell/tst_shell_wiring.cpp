@@ -15,34 +15,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTest>
 #include <QTimer>
 #include <QMenu>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 
 using namespace quillmoss::shell;
-
-namespace {
-
-// Runs the event loop until done() holds or ms have passed.
-bool waitUntil(const std::function<bool()> &done, int ms = 15000)
-{
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
-        }
-    });
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    poll.start(20);
-    if (!done()) {
-        loop.exec();
-    }
-    return done();
-}
-
-} // namespace
 
 class TstShellWiring : public QObject {
     Q_OBJECT
