@@ -1,6 +1,7 @@
 #include "collector/cli/collector_cli.h"
 #include "collector/shell/main_window.h"
 #include "common/app_folders.h"
+#include "common/engine_flags.h"
 #include "common/ui/message_prompter.h"
 #include "common/ui/program_identity.h"
 #include "common/web/browser_profile.h"
@@ -20,6 +21,7 @@ int main(int argc, char *argv[])
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
+    common::addBrowserEngineFlags();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     common::ui::identifyProgram(QStringLiteral("quillmoss"));

@@ -1,5 +1,6 @@
 #include "common/app_folders.h"
 #include "common/clock.h"
+#include "common/engine_flags.h"
 #include "common/http_client.h"
 #include "common/open_browsers.h"
 #include "common/web/browser_profile.h"
@@ -24,6 +25,7 @@ int main(int argc, char *argv[])
     if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
+    common::addBrowserEngineFlags();
     QApplication app(argc, argv);
     common::ui::identifyProgram(QStringLiteral("tendril"));
 

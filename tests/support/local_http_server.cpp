@@ -15,6 +15,15 @@ QString LocalHttpServer::url(const QString &path) const
     return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
 }
 
+QString LocalHttpServer::refusedUrl(const QString &path)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path);
+}
+
 void LocalHttpServer::redirect(const QString &path, const QString &to)
 {
     Response r;

@@ -40,6 +40,9 @@ public:
     bool start();
     quint16 port() const { return m_server.serverPort(); }
     QString url(const QString &path) const; // "http://127.0.0.1:port" + path
+    // An address on 127.0.0.1 where nobody listens (a port that was free a moment ago): its
+    // connection is refused at once.
+    static QString refusedUrl(const QString &path);
 
     void route(const QString &path, const Response &response) { m_routes.insert(path, response); }
     void page(const QString &path, const QByteArray &body, const QByteArray &contentType = "text/html")

@@ -49,6 +49,7 @@ struct LazyLoad {
     QPointer<QObject> context;
     std::function<void()> ready;
     int steps = 0;
+    int quietCounts = 0; // counts in a row that found no picture on its way
     QElapsedTimer waited;
     int limitMs = kPictureWaitMs;
 };
@@ -81,10 +82,21 @@ void loadLazyPictures(const std::shared_ptr<LazyLoad> &run)
         [run](const QString &state) { return state == QLatin1String("more") && ++run->steps < kMaxSteps; },
         [run] {
             run->waited.start();
-            repeatWhile(
-                run, kPendingPictures, 2 * kStepMs,
-                [run](const QString &pending) { return pending.toInt() > 0 && run->waited.elapsed() < run->limitMs; },
-                run->ready);
+            if (!run->context) {
+                return;
+            }
+            // The loaders that the last step brought into view run with the page's next
+            // frames: wait a step before counting, and until two counts in a row find no
+            // picture on its way.
+            QTimer::singleShot(kStepMs, run->context, [run] {
+                repeatWhile(
+                    run, kPendingPictures, 2 * kStepMs,
+                    [run](const QString &pending) {
+                        run->quietCounts = pending.toInt() > 0 ? 0 : run->quietCounts + 1;
+                        return run->quietCounts < 2 && run->waited.elapsed() < run->limitMs;
+                    },
+                    run->ready);
+            });
         });
 }
 

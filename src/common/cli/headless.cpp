@@ -1,5 +1,7 @@
 #include "common/cli/headless.h"
 
+#include "common/engine_flags.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -30,6 +32,7 @@ void prepareHeadless()
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
                 "--disable-gpu --disable-background-networking --disable-component-update");
     }
+    addBrowserEngineFlags();
     if (!qEnvironmentVariableIsSet("QT_LOGGING_RULES")) {
         qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false;qt.webenginecontext.debug=false");
     }

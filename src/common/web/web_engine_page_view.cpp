@@ -2,6 +2,7 @@
 
 #include "common/web/browser_profile.h"
 
+#include "common/engine_flags.h"
 #include "common/image_address.h"
 
 #include <QAction>
@@ -391,6 +392,8 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
 {
     m_readyToken = randomToken() + QLatin1Char(':');
     m_closeToken = randomToken();
+    // In case this page starts the engine.
+    addBrowserEngineFlags();
     if (!profile) {
         profile = BrowserProfile::current() ? BrowserProfile::current() : QWebEngineProfile::defaultProfile();
     }

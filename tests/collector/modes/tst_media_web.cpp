@@ -6,6 +6,7 @@
 #include "common/web/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
+#include "web_collector_rig.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebEngineView>
 
 using namespace quillmoss::engine;
 
@@ -31,36 +33,10 @@ QByteArray picture(int w, int h, const char *format)
 
 QByteArray html(const QString &body) { return ("<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>").toUtf8(); }
 
-struct WebRig {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    quillmoss::tasks::UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    common::WebEnginePageView web;
-    ScriptedPrompter prompter;
-    FixedClock clock{QDateTime(QDate(2009, 3, 7), QTime(10, 0))};
-    FixedRandom random{{0.5}};
+struct WebRig : WebCollectorRig {
     common::HttpClient http;
-    std::unique_ptr<CollectionDriver> driver;
 
-    WebRig()
-    {
-        CollectorContext ctx{&editor, &urls, &settings, &job, &status, &files, &web, &prompter, &clock, &random};
-        driver = std::make_unique<CollectionDriver>(ctx);
-        quillmoss::modes::installMediaModes(*driver, &http);
-    }
-    QStringList list() const
-    {
-        QStringList out;
-        for (const auto &e : urls.entries()) {
-            out.append(e.url);
-        }
-        return out;
-    }
-    bool waitIdle() { return QTest::qWaitFor([&] { return !job.running; }, 30000); }
+    WebRig() { quillmoss::modes::installMediaModes(*driver, &http); }
 };
 
 } // namespace
@@ -150,7 +126,9 @@ private Q_SLOTS:
     }
 
     // Pictures loaded lazily: a placeholder in src, the picture in data-src, data-original or
-    // srcset, and a loader that fills src in when a picture scrolls into view.
+    // srcset, and a loader that fills src in when a picture scrolls into view. The last one is
+    // known to the loader alone (data-io is no attribute we read): it is taken only when the
+    // observer really fired.
     void lazyGallery()
     {
         m_server.page("/lazy/ph.gif", picture(1, 1, "GIF"), "image/gif");
@@ -158,25 +136,33 @@ private Q_SLOTS:
         m_server.page("/lazy/b.png", picture(320, 240, "PNG"), "image/png");
         m_server.page("/lazy/small.png", picture(50, 40, "PNG"), "image/png");
         m_server.page("/lazy/c.png", picture(800, 600, "PNG"), "image/png");
+        m_server.page("/lazy/d.png", picture(400, 300, "PNG"), "image/png");
         const QString spacer = "<div style='height:3000px'>长文</div>";
         m_server.page("/lazy/g.html",
                       html(spacer + "<img class='lazy' src='ph.gif' data-src='a.png'>" + spacer +
                            "<img class='lazy' src='ph.gif' data-original='b.png'>" + spacer +
-                           "<img src='small.png' srcset='small.png 50w, c.png 800w' sizes='50px'>"
+                           "<img src='small.png' srcset='small.png 50w, c.png 800w' sizes='50px'>" + spacer +
+                           "<img class='lazy' src='ph.gif' data-io='d.png'>"
                            "<script>var io=new IntersectionObserver(function(es){es.forEach(function(e){"
-                           "if(e.isIntersecting){var i=e.target;i.src=i.dataset.src||i.dataset.original;"
+                           "if(e.isIntersecting){var i=e.target;i.src=i.dataset.src||i.dataset.original||i.dataset.io;"
                            "io.unobserve(i);}});});"
                            "document.querySelectorAll('img.lazy').forEach(function(i){io.observe(i);});</script>"));
         WebRig rig;
+        // Shown at a real size, as the window shows it: laid out and painted, so that the
+        // page's observer fires as it does for a reader.
+        QWebEngineView view;
+        view.setPage(rig.web.page());
+        view.resize(1000, 700);
+        view.show();
         rig.settings.setText(CollectionSettings::Text::TextStart, "100");
         rig.settings.setText(CollectionSettings::Text::TextEnd, "100");
         rig.urls.append(m_server.url("/lazy/g.html"));
-        rig.driver->StartCollection(CollectionMode::BatchImages);
-        QVERIFY(rig.waitIdle());
-        QCOMPARE(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.png", "b.png", "c.png"}));
-        QCOMPARE(rig.editor.text().count("\r\n"), 3);
+        QVERIFY(rig.run(CollectionMode::BatchImages));
+        QCOMPARE(rig.fileNames(), QStringList({"a.png", "b.png", "c.png", "d.png"}));
+        QCOMPARE(rig.editor.text().count("\r\n"), 4);
+        QVERIFY(!rig.editor.text().contains("ph.gif"));
         // Each real picture fetched by us once, the placeholder and the small candidate never.
-        QCOMPARE(fetchedByUs("/lazy/"), QStringList({"/lazy/a.png", "/lazy/b.png", "/lazy/c.png"}));
+        QCOMPARE(fetchedByUs("/lazy/"), QStringList({"/lazy/a.png", "/lazy/b.png", "/lazy/c.png", "/lazy/d.png"}));
     }
 };
 

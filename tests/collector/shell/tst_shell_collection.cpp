@@ -18,7 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -48,15 +47,6 @@ struct Window : WindowRig {
         return common::readAnsiFile(dir.filePath(name)).value_or("<missing>");
     }
 };
-
-QString deadUrl()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
-    return QString("http://127.0.0.1:%1/gone.html").arg(port);
-}
 
 } // namespace
 
@@ -188,7 +178,7 @@ void TstShellCollection::unloadablePagesDoNotStopTheJob()
     win.setMarkers();
     win.find<QRadioButton>("Optname_3")->setChecked(true); // serial numbers
     win.w->urls().append(m_site.url("/book/1.html"));
-    win.w->urls().append(deadUrl());
+    win.w->urls().append(LocalHttpServer::refusedUrl("/gone.html"));
     win.w->urls().append(m_site.url("/nowhere.html")); // 404
     win.w->urls().append(m_site.url("/book/3.html"));
     win.start(1);
