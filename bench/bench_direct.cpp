@@ -1,7 +1,6 @@
 // Professional collection over plain HTTP: 1,000 entries of 10 KB pages from a local server,
 // fetched, decoded, cut, saved and checked, against a sequential curl over the same URLs.
-#include "collector/engine/collection_driver.h"
-#include "collector/modes/professional.h"
+#include "bench_support.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -99,52 +98,11 @@ private:
 
 double runOurs(ServerThread &server)
 {
-    QTemporaryDir dir;
-    engine::PlainEditorBuffer editor;
-    tasks::UrlList urls;
-    engine::MemorySettings settings;
-    engine::CollectionJob job;
-    engine::MemoryStatus status;
-    engine::FixedFolder files(dir.path());
-    common::SystemClock clock;
-    common::SystemRandom random;
-    struct : common::Prompter {
-        void info(const QString &, const QString &, Icon) override {}
-        Answer ask(const QString &, const QString &, bool) override { return Answer::No; }
-        std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    } prompter;
-    engine::CollectorContext ctx;
-    ctx.editor = &editor;
-    ctx.urls = &urls;
-    ctx.settings = &settings;
-    ctx.job = &job;
-    ctx.status = &status;
-    ctx.files = &files;
-    ctx.prompter = &prompter;
-    ctx.clock = &clock;
-    ctx.random = &random;
-    settings.setNamingRule(engine::NamingRule::BySerial);
-    settings.setText(engine::CollectionSettings::Text::TextStart, QStringLiteral("<!--s-->"));
-    settings.setText(engine::CollectionSettings::Text::TextEnd, QStringLiteral("<!--e-->"));
+    bench::Run run(QStringLiteral("<!--s-->"), QStringLiteral("<!--e-->"));
     for (int i = 0; i < kEntries; ++i) {
-        urls.append(server.url(i));
+        run.urls.append(server.url(i));
     }
-    engine::CollectionDriver driver(ctx);
-    auto runner = std::make_unique<modes::ProfessionalRunner>();
-    modes::ProfessionalRunner *r = runner.get();
-    driver.setModeRunner(engine::CollectionMode::ProfessionalArticles, std::move(runner));
-
-    QEventLoop loop;
-    QObject::connect(r, &modes::ProfessionalRunner::walkStopped, &loop, &QEventLoop::quit);
-    QElapsedTimer t;
-    t.start();
-    driver.StartCollection(engine::CollectionMode::ProfessionalArticles);
-    loop.exec();
-    const double secs = t.nsecsElapsed() / 1e9;
-    if (r->savedCount() != kEntries) {
-        std::printf("  WARNING: saved %d of %d\n", r->savedCount(), kEntries);
-    }
-    return secs;
+    return bench::runProfessional(run);
 }
 
 double runCurlPerUrl(ServerThread &server, const QString &curl)

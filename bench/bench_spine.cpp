@@ -1,13 +1,13 @@
 // The collection spine: (1) the capture of one page and the article handler's work on it,
 // on a 200 KB chapter page with 500 links, without network (the page is set directly);
 // (2) a run of OnePageArticles over 200 chapter pages served on 127.0.0.1.
-#include "collector/engine/article_handlers.h"
-#include "collector/engine/collection_driver.h"
+#include "bench_support.h"
+#include "common/cli/headless.h"
 #include "common/web/web_engine_page_view.h"
 #include "fake_web_view.h"
 #include "local_http_server.h"
 #include "novel_site.h"
-#include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 using namespace quillmoss::engine;
 using common::CaptureSpec;
@@ -47,37 +46,12 @@ QString bigChapter()
     return html;
 }
 
-bool waitFor(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done() && t.elapsed() < ms) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return done();
-}
-
-struct Models {
-    QTemporaryDir dir;
-    PlainEditorBuffer editor;
-    quillmoss::tasks::UrlList urls;
-    MemorySettings settings;
-    CollectionJob job;
-    MemoryStatus status;
-    FixedFolder files{dir.path()};
-    ScriptedPrompter prompter;
-    common::SystemClock clock;
-    common::SystemRandom random;
+// The markers, junk removal and next-page name of the spine's pages.
+struct Models : bench::Run {
     Models()
     {
-        settings.setText(CollectionSettings::Text::TextStart, QStringLiteral("本章开始"));
-        settings.setText(CollectionSettings::Text::TextEnd, QStringLiteral("本章结束"));
         settings.setText(CollectionSettings::Text::NextPageName, QStringLiteral("下一页"));
         settings.setFlag(CollectionSettings::Flag::RemoveJunk, true);
-    }
-    CollectorContext context(common::WebView *web)
-    {
-        return {&editor, &urls, &settings, &job, &status, &files, web, &prompter, &clock, &random};
     }
 };
 
@@ -88,7 +62,7 @@ void perPage()
     QObject::connect(&view, &common::WebView::documentComplete, [&](bool top, const QString &) { loaded |= top; });
     const QString html = bigChapter();
     view.page()->setHtml(html, QUrl(QStringLiteral("http://127.0.0.1/book/100.html")));
-    if (!waitFor([&] { return loaded; }, 20000)) {
+    if (!waitUntil([&] { return loaded; }, 20000)) {
         std::printf("page did not load\n");
         return;
     }
@@ -114,7 +88,7 @@ void perPage()
             last = s;
             done = true;
         });
-        waitFor([&] { return done; }, 20000);
+        waitUntil([&] { return done; }, 20000);
         captureMs.append(t.nsecsElapsed() / 1e6);
         t.restart();
         handler.handlePage(last, driver);
@@ -131,7 +105,7 @@ void perPage()
             bool done = false;
             QVariant answer;
             view.page()->runJavaScript(QStringLiteral("1"), [&](const QVariant &) { done = true; });
-            waitFor([&] { return done; }, 20000);
+            waitUntil([&] { return done; }, 20000);
             trip.append(t.nsecsElapsed() / 1e6);
             done = false;
             const QString script = QStringLiteral("(function(){var t0=performance.now();var r=")
@@ -141,7 +115,7 @@ void perPage()
                 answer = v;
                 done = true;
             });
-            waitFor([&] { return done; }, 20000);
+            waitUntil([&] { return done; }, 20000);
             inPage.append(answer.toList().value(0).toDouble());
         }
         std::sort(trip.begin(), trip.end());
@@ -153,7 +127,7 @@ void perPage()
                                        answer = v;
                                        done = true;
                                    });
-        waitFor([&] { return done; }, 20000);
+        waitUntil([&] { return done; }, 20000);
         QElapsedTimer t;
         t.start();
         for (int i = 0; i < 20; ++i) {
@@ -186,7 +160,7 @@ void perPage()
         last = s;
         done = true;
     });
-    waitFor([&] { return done; }, 20000);
+    waitUntil([&] { return done; }, 20000);
     std::printf("blocks capture (%lld td/div)     %.2f ms\n", qlonglong(last.blocks.size()), t.nsecsElapsed() / 1e6);
 }
 
@@ -211,13 +185,8 @@ void run200()
         m.urls.append(site.url(c.path));
     }
     common::WebEnginePageView view;
-    CollectionDriver driver(m.context(&view));
-    installArticleHandlers(driver);
-    QElapsedTimer t;
-    t.start();
-    driver.StartCollection(CollectionMode::OnePageArticles);
-    const bool ended = waitFor([&] { return !m.prompter.messages.isEmpty(); }, 600000);
-    const double secs = t.nsecsElapsed() / 1e9;
+    const double secs = bench::runOnePageArticles(m, view);
+    const bool ended = !m.job.running;
     const int files = int(QDir(m.dir.path()).entryList(QDir::Files).size());
     std::printf("OnePageArticles over %d local pages: %s in %.2f s, %d files, %.1f pages/s\n", pages,
                 ended ? "ended" : "DID NOT END", secs, files, pages / secs);
@@ -227,16 +196,7 @@ void run200()
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS")) {
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    common::cli::prepareHeadless();
     QApplication app(argc, argv);
     perPage();
     run200();
