@@ -23,7 +23,7 @@ namespace {
 class YesPrompter final : public common::Prompter {
 public:
     void info(const QString &, const QString &, Icon) override {}
-    Answer ask(const QString &, const QString &, bool) override { return Answer::Yes; }
+    Answer ask(const QString &, const QString &, bool, Icon) override { return Answer::Yes; }
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return std::nullopt; }
 };
 
