@@ -249,7 +249,9 @@ void CollectionDriver::readPage(PageHandler *handler)
         spec.bodyText = true;
     }
     common::SettleOptions settle;
-    settle.limitMs = policy().settleLimitSec * 1000;
+    // A page that failed to load is read once as it stands: it is no chapter, and waiting for
+    // its text to settle would only hold up the retry.
+    settle.limitMs = loadFailed() ? 0 : policy().settleLimitSec * 1000;
     const CollectorContext &ctx = m_ctx;
     common::SettleCheck check;
     check.waits = [handler, &ctx](const common::PageSnapshot &page) { return handler->pageUnsettled(page, ctx); };
@@ -263,21 +265,25 @@ void CollectionDriver::readPage(PageHandler *handler)
 void CollectionDriver::onPageRead(PageHandler *handler, const common::PageSnapshot &page, bool unsettled)
 {
     const int status = m_ctx.web->lastHttpStatus();
-    const QString error = m_ctx.web->lastLoadError();
     if (!page.valid) {
         // No document or no answer from it: nothing of the page may count as collected.
         failPage(QStringLiteral("网页内容未能读取"), true);
     } else if (looksLikeChallenge(status, page.bodyText)) {
         pauseForChallenge();
-    } else if (!error.isEmpty() && !(m_stoppedEarly && status < 400)) {
-        // (Our own stop of a page whose document was there is no failure of the page.)
-        failPage(failureReason(status, error, false), isRetryableStatus(status));
+    } else if (loadFailed()) {
+        failPage(failureReason(status, m_ctx.web->lastLoadError(), false), isRetryableStatus(status));
     } else if (unsettled) {
         failPage(QStringLiteral("网页内容一直未加载完成"), false);
     } else {
         handler->handlePage(page, *this);
     }
     Q_EMIT pageHandled();
+}
+
+bool CollectionDriver::loadFailed() const
+{
+    // (Our own stop of a page whose document was there is no failure of the page.)
+    return !m_ctx.web->lastLoadError().isEmpty() && !(m_stoppedEarly && m_ctx.web->lastHttpStatus() < 400);
 }
 
 const FetchPolicy &CollectionDriver::policy() const

@@ -113,6 +113,8 @@ private:
     void startLoad();
     void onLoadTimeout();
     void pauseForChallenge();
+    // Whether the load of the page shown failed (an error or an HTTP status of 400 or more).
+    bool loadFailed() const;
 
     CollectorContext m_ctx;
     std::array<std::unique_ptr<PageHandler>, kModeCount> m_handlers;

@@ -91,6 +91,7 @@ private Q_SLOTS:
     void failureCountsGoBeforeTrailingSpaces();
     void lateTextIsWaitedFor();
     void staticPageIsNotHeldUp();
+    void failedPageIsReadOnce();
     void settleLimitZeroReadsAtOnce();
     void policyIsRemembered();
 };
@@ -353,6 +354,18 @@ void TstLongRuns::staticPageIsNotHeldUp()
     withComments.valid = true;
     withComments.bodyText = "【始】正文【终】评论加载中";
     QVERIFY(!articleShowsNotice(withComments, r.settings));
+}
+
+void TstLongRuns::failedPageIsReadOnce()
+{
+    // An error page is no chapter to wait for, even one that says it is loading: read once
+    // (for a verification notice) and failed, so that its retry is not held up.
+    Rig r;
+    r.add("http://h/gone", "正在加载中……");
+    r.web.failures.insert("http://h/gone", 404);
+    QVERIFY(r.run(CollectionMode::OnePageArticles, 3000));
+    QCOMPARE(r.web.captures.size(), 1);
+    QCOMPARE(r.failures(), QStringList{"服务器返回 HTTP 404"});
 }
 
 void TstLongRuns::settleLimitZeroReadsAtOnce()
