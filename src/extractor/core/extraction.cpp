@@ -6,6 +6,7 @@
 #include "extractor/core/title.h"
 #include "extractor/core/window_port.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace tendril::core {
@@ -48,7 +49,11 @@ void Extraction::waitUntilReady(quint64 run)
     spec.blocks = !custom && !o.enhanced;
     // The density scoring also takes the page model: its text stands in when no block passes.
     spec.pageModel = !custom;
-    m_view->capture(spec, [this, run, custom](const common::PageSnapshot &snap) { onSnapshot(run, custom, snap); });
+    m_view->capture(spec, [this, alive = QPointer<Extraction>(this), run, custom](const common::PageSnapshot &snap) {
+        if (alive) {
+            onSnapshot(run, custom, snap);
+        }
+    });
 }
 
 void Extraction::onSnapshot(quint64 run, bool custom, const common::PageSnapshot &snap)

@@ -15,6 +15,7 @@
 #include "extractor/core/window_port.h"
 
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 
 namespace tendril::core {
@@ -195,7 +196,11 @@ void Workflow::nextPage()
     common::CaptureSpec spec;
     spec.bodyText = false;
     spec.links = true;
-    m_s.view->capture(spec, [this](const common::PageSnapshot &snap) {
+    // The view may answer after the walk is gone (a command line that stops at --max).
+    m_s.view->capture(spec, [this, alive = QPointer<Workflow>(this)](const common::PageSnapshot &snap) {
+        if (!alive) {
+            return;
+        }
         const qsizetype i = findNextLink(snap.links, m_s.window->options().nextName);
         if (i < 0) {
             endWalk();

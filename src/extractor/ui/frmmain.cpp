@@ -121,6 +121,9 @@ Frmmain::Frmmain(const Parts &parts, QWidget *parent) : QWidget(parent), m_parts
 
 Frmmain::~Frmmain()
 {
+    // Deleting the children moves the focus, and the application would report it to a
+    // window that is no longer one.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The walk talks to the window; it goes first.
     m_flow.reset();
 }

@@ -145,7 +145,7 @@ private Q_SLOTS:
         QTemporaryDir two;
         r = runProgram(QStringLiteral("tendril"),
                        {"walk", m_site.url("/w/1.html"), "--next", "下一章", "--out", two.path(), "--max", "2"});
-        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(QDir(two.path()).entryList({"*.txt"}, QDir::Files).size(), 2);
     }
 };
