@@ -16,6 +16,7 @@ public:
         QVERIFY(server.listen(QHostAddress::LocalHost));
         connect(&server, &QWebSocketServer::newConnection, this, [this] {
             QWebSocket *s = server.nextPendingConnection();
+            s->setParent(this); // the server does not own what it hands out
             connect(s, &QWebSocket::textMessageReceived, this, [this, s](const QString &msg) {
                 const QJsonObject call = QJsonDocument::fromJson(msg.toUtf8()).object();
                 lastCall = call;

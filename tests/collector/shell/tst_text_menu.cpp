@@ -39,6 +39,7 @@ public:
         server.listen(QHostAddress::LocalHost);
         QObject::connect(&server, &QWebSocketServer::newConnection, &server, [this] {
             QWebSocket *s = server.nextPendingConnection();
+            s->setParent(&server); // the server does not own what it hands out
             const QString path = s->requestUrl().path();
             QObject::connect(s, &QWebSocket::textMessageReceived, s, [s, path](const QString &msg) {
                 const QJsonObject call = QJsonDocument::fromJson(msg.toUtf8()).object();
