@@ -43,7 +43,8 @@ package: build
 	@bash scripts/check-package $(BUILD)/quillmoss_*.deb
 
 # The test suite under AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
-# The suppressions Qt WebEngine needs are explained in tests/sanitize/README.md.
+# The suppressions Qt WebEngine needs are explained in tests/sanitize/README.md. The install
+# and package checks (label "packaging") are make test's: they check the release build.
 SAN_BUILD ?= build-san
 SAN_FLAGS ?= -O1 -g1 -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined
 SAN_DIR := $(CURDIR)/tests/sanitize
@@ -58,7 +59,7 @@ check-sanitize: deps $(SAN_BUILD)/build.ninja
 	ASAN_OPTIONS="$$(grep -v '^#' $(SAN_DIR)/asan.options | paste -sd: -)" \
 	UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$(SAN_DIR)/ubsan.supp" \
 	LSAN_OPTIONS="suppressions=$(SAN_DIR)/lsan.supp:print_suppressions=0" \
-	ctest --output-on-failure -j $(JOBS) --timeout 1200
+	ctest --output-on-failure -j $(JOBS) --timeout 1200 --label-exclude packaging
 
 # libFuzzer targets (fuzz/), built with clang in their own folder; each runs FUZZ_SECONDS.
 FUZZ_BUILD ?= build-fuzz
