@@ -186,13 +186,14 @@ private Q_SLOTS:
         r.w->show();
         auto *combo = r.find<QComboBox>("Combo1");
         combo->setFocus();
-        QTest::keyClicks(combo->lineEdit(), "http://t/1.html");
+        // Keys go to the focused box, as the keyboard sends them, not to its line edit.
+        QTest::keyClicks(combo, "http://t/1.html");
         QVERIFY(r.view.navigations.isEmpty());
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(r.view.navigations, QStringList({"http://t/1.html"}));
         QCOMPARE(r.w->workflow()->targetUrl(), QString("http://t/1.html"));
         combo->lineEdit()->clear();
-        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        QTest::keyClick(combo, Qt::Key_Return);
         QCOMPARE(r.view.navigations.size(), 1);
         // Picking an entry of the list opens it.
         combo->setCurrentIndex(1);

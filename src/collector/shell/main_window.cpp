@@ -504,6 +504,7 @@ void MainWindow::connectInputAids()
     m_panes.label1->installEventFilter(this);
     m_panes.cmdurl->installEventFilter(this);
     m_panes.combo1->lineEdit()->installEventFilter(this);
+    m_panes.combo1->installEventFilter(this);
     m_panes.combo1->lineEdit()->setAcceptDrops(true);
     connect(m_panes.combo1, &QComboBox::activated, this, [this](int i) { loadAddress(m_panes.combo1->itemText(i)); });
     for (QLineEdit *edit : m_panes.text3) {
@@ -571,7 +572,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     }
 
     QLineEdit *address = m_panes.combo1 ? m_panes.combo1->lineEdit() : nullptr;
-    if (watched == address) {
+    // The box holds the keyboard focus for its line edit and hands keys and focus on by a
+    // direct call that filters never see, so both are watched.
+    if (address && (watched == address || watched == m_panes.combo1)) {
         if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -62,6 +62,7 @@ Frmmain::Frmmain(const Parts &parts, QWidget *parent) : QWidget(parent), m_parts
     m_combo->setEditText(QString());
     m_combo->lineEdit()->setAcceptDrops(true);
     m_combo->lineEdit()->installEventFilter(this);
+    m_combo->installEventFilter(this);
 
     m_goto = button(this, "Cmd_goto", QStringLiteral("转到(&G)"), QStringLiteral("打开左侧"));
     m_tiqu = button(this, "Cmd_tiqu", QStringLiteral("提取(&O)"),
@@ -389,7 +390,9 @@ void Frmmain::dropOnAddress(QDropEvent *event)
 bool Frmmain::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
-    if (watched == m_combo->lineEdit()) {
+    // The box holds the keyboard focus for its line edit and hands keys on by a direct call
+    // that filters never see, so Enter is caught on the box as well.
+    if (watched == m_combo->lineEdit() || watched == m_combo) {
         if (type == QEvent::DragEnter || type == QEvent::DragMove) {
             auto *e = static_cast<QDropEvent *>(event);
             if (e->mimeData()->hasUrls() || e->mimeData()->hasText()) {

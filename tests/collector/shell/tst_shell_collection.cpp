@@ -259,8 +259,9 @@ void TstShellCollection::guiRunFromTheAddressBox()
     Window win;
     QComboBox *combo = win.find<QComboBox>("Combo1");
     combo->lineEdit()->clear();
-    QTest::keyClicks(combo->lineEdit(), m_site.url("/serial/1.html"));
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    // Keys go to the focused box, as the keyboard sends them, not to its line edit.
+    QTest::keyClicks(combo, m_site.url("/serial/1.html"));
+    QTest::keyClick(combo, Qt::Key_Return);
     QVERIFY(QTest::qWaitFor([&] { return win.w->web().location() == m_site.url("/serial/1.html") && !win.w->web().isBusy(); },
                             10000));
     QCOMPARE(combo->count(), 1);
@@ -294,7 +295,7 @@ void TstShellCollection::guiRunFromTheAddressBox()
     QVERIFY(win.w->windowTitle().endsWith(" - 连载3"));
     // Enter on the same address again does not add it twice.
     combo->setEditText(m_site.url("/serial/1.html"));
-    QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(combo, Qt::Key_Return);
     QCOMPARE(combo->count(), 1);
 }
 
