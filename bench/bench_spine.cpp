@@ -187,7 +187,7 @@ void run200()
     common::WebEnginePageView view;
     const double secs = bench::runOnePageArticles(m, view);
     const bool ended = !m.job.running;
-    const int files = int(QDir(m.dir.path()).entryList(QDir::Files).size());
+    const int files = int(m.savedFiles().size());
     std::printf("OnePageArticles over %d local pages: %s in %.2f s, %d files, %.1f pages/s\n", pages,
                 ended ? "ended" : "DID NOT END", secs, files, pages / secs);
 }
