@@ -1,4 +1,5 @@
 #include "common/devtools_page_reader.h"
+#include "web_wait.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,7 +48,7 @@ class TstDevToolsPageReader : public QObject {
         common::PageContent got;
         bool done = false;
         reader.read(url, [&](const common::PageContent &c) { got = c; done = true; }, timeoutMs);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(done, 10000); }();
+        [&] { QM_TRY_VERIFY_WITH_TIMEOUT(done, 10000); }();
         return got;
     }
 

@@ -1,6 +1,7 @@
 #include "common/download.h"
 #include "common/http_client.h"
 #include "local_http_server.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -277,7 +278,7 @@ private Q_SLOTS:
             got = b;
             called = true;
         });
-        QVERIFY(QTest::qWaitFor([&] { return called; }, 5000));
+        QVERIFY(waitUntil([&] { return called; }, 5000));
         QVERIFY(result.ok);
         QCOMPARE(got, pattern(6000));
 
@@ -287,7 +288,7 @@ private Q_SLOTS:
             got = b;
             called = true;
         });
-        QVERIFY(QTest::qWaitFor([&] { return called; }, 5000));
+        QVERIFY(waitUntil([&] { return called; }, 5000));
         QVERIFY(!result.ok);
         QVERIFY(got.isEmpty());
 

@@ -1,6 +1,7 @@
 #include "common/http_client.h"
 #include "common/open_browsers.h"
 #include "local_http_server.h"
+#include "web_wait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -50,7 +51,7 @@ private Q_SLOTS:
             got = tabs;
             called = true;
         });
-        QTRY_VERIFY(called);
+        QM_TRY_VERIFY(called);
         QCOMPARE(got.size(), 2);
     }
 

@@ -5,6 +5,7 @@
 #include "common/open_browsers.h"
 #include "fake_web_view.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -257,15 +258,15 @@ private Q_SLOTS:
         dirBox->setFocus();
         dirBox->setText(r.dir.path() + "/books");
         next->setFocus();
-        QTRY_COMPARE(dirBox->text(), r.dir.path() + "/books/");
+        QM_TRY_COMPARE(dirBox->text(), r.dir.path() + "/books/");
         QVERIFY(QFileInfo(r.dir.path() + "/books").isDir());
         QCOMPARE(dirBox->toolTip(), dirBox->text());
         QVERIFY(r.prompter.messages.isEmpty());
         dirBox->setFocus();
         dirBox->setText(r.dir.path() + "/no/such/place");
         next->setFocus();
-        QTRY_COMPARE(r.prompter.messages, QStringList({QString::fromUtf8("输入目录非法，请重输!     ")}));
-        QTRY_VERIFY(dirBox->hasFocus());
+        QM_TRY_COMPARE(r.prompter.messages, QStringList({QString::fromUtf8("输入目录非法，请重输!     ")}));
+        QM_TRY_VERIFY(dirBox->hasFocus());
     }
 
     void leavingTheBrowserFocusesTheAddressBox()
@@ -294,7 +295,7 @@ private Q_SLOTS:
         QCOMPARE(r.find<QLineEdit>("Txt_dir")->text(), r.dir.path() + "/");
         QCOMPARE(r.view.navigations, QStringList({"about:blank"}));
         auto *combo = r.find<QComboBox>("Combo1");
-        QTRY_COMPARE(combo->count(), 6);
+        QM_TRY_COMPARE(combo->count(), 6);
         QCOMPARE(combo->itemText(2), QString("http://fav/1"));
         QCOMPARE(combo->itemText(5), QString("http://open/b"));
         QCOMPARE(combo->currentText(), QString("http://open/b"));

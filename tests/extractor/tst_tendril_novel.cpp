@@ -8,6 +8,7 @@
 #include "common/web/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -120,7 +121,7 @@ private Q_SLOTS:
         Workflow flow(s);
         QSignalSpy ended(&flow, &Workflow::walkEnded);
         flow.openAddress(m_server.url("/book/1.html"));
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 90000);
+        QM_TRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 90000);
         QCOMPARE(prompter.messages, QStringList({Workflow::notFoundMessage()}));
 
         const QStringList files = QDir(dir.path()).entryList({"*.txt"}, QDir::Files, QDir::Name);

@@ -11,6 +11,7 @@
 #include "fake_web_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -154,7 +155,7 @@ private Q_SLOTS:
         r.pages["http://t/3.html"] = chapterPage(QString::fromUtf8("第三章 归来-首页"), chapterText(3), QString());
         QSignalSpy ended(r.flow.get(), &Workflow::walkEnded);
         r.flow->openAddress("http://t/1.html");
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+        QM_TRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
         QCOMPARE(r.view.navigations, QStringList({"http://t/1.html", "http://t/2.html", "http://t/3.html"}));
         QCOMPARE(r.savedFiles(), QStringList({QString::fromUtf8("第一章 山林.txt"), QString::fromUtf8("第三章 归来.txt"),
                                               QString::fromUtf8("第二章 夜色.txt")}));
@@ -178,7 +179,7 @@ private Q_SLOTS:
         r.pages["http://t/2.html"] = chapterPage("B", chapterText(2), "http://t/1.html#top");
         QSignalSpy ended(r.flow.get(), &Workflow::walkEnded);
         r.flow->openAddress("http://t/1.html");
-        QTRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
+        QM_TRY_COMPARE_WITH_TIMEOUT(ended.size(), 1, 5000);
         QTest::qWait(50);
         QCOMPARE(r.view.navigations.size(), 2);
         QCOMPARE(r.savedFiles(), QStringList({"A.txt", "B.txt"}));
@@ -193,7 +194,7 @@ private Q_SLOTS:
         // Page 1: analyse yes, save no, next yes. Page 2: analyse yes, save yes, next no.
         r.prompter.answers = {Answer::Yes, Answer::Cancel, Answer::Yes, Answer::Yes, Answer::Yes, Answer::No};
         r.flow->openAddress("http://t/1.html");
-        QTRY_COMPARE_WITH_TIMEOUT(r.prompter.messages.size(), 6, 5000);
+        QM_TRY_COMPARE_WITH_TIMEOUT(r.prompter.messages.size(), 6, 5000);
         const QString q0 = QString::fromUtf8("网页加载完毕，要分析本页吗？     ");
         const QString q1 = QString::fromUtf8("本页分析提取完毕，要保存提取结果吗？     ");
         const QString q2 = QString::fromUtf8("提取结果保存完毕，要继续分析下页吗？     ");
@@ -210,16 +211,16 @@ private Q_SLOTS:
         r.window.opts.endKeyword = QString::fromUtf8("天色");
         r.pages["http://t/2.html"] = chapterPage("B", chapterText(2), QString());
         r.view.navigate("http://t/2.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         r.flow->extract();
-        QTRY_COMPARE(r.window.captions.value(r.window.captions.size() - 1), QString("B - 提取结束"));
+        QM_TRY_COMPARE(r.window.captions.value(r.window.captions.size() - 1), QString("B - 提取结束"));
         QCOMPARE(r.window.text(), QString::fromUtf8("B\r\n，主角走进了山林，").repeated(1) + QString::fromUtf8("，主角走进了山林，").repeated(7));
         QVERIFY(r.view.captures.last().blocks == false);
         // Without the end keyword the density scoring runs.
         r.window.opts.endKeyword.clear();
         r.flow->extract();
-        QTRY_VERIFY(r.view.captures.last().blocks);
-        QTRY_COMPARE(r.window.text(), "B\r\n\r\n" + chapterText(2) + "\r\n");
+        QM_TRY_VERIFY(r.view.captures.last().blocks);
+        QM_TRY_COMPARE(r.window.text(), "B\r\n\r\n" + chapterText(2) + "\r\n");
     }
 
     void mainTextEngine()
@@ -235,12 +236,12 @@ private Q_SLOTS:
         page.pageModel = common::extract::modelFromHtml(html, "http://t/4.html");
         r.pages["http://t/4.html"] = page;
         r.view.navigate("http://t/4.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         for (bool enhanced : {false, true}) {
             r.window.opts.enhanced = enhanced;
             r.window.setText(QString());
             r.flow->extract();
-            QTRY_VERIFY(!r.flow->isExtracting());
+            QM_TRY_VERIFY(!r.flow->isExtracting());
             QCOMPARE(r.window.text(), "C\r\n\r\n" + para + "\r\n" + para + "\r\n");
             QVERIFY(r.view.captures.last().pageModel);
             QCOMPARE(r.view.captures.last().blocks, !enhanced);
@@ -253,10 +254,10 @@ private Q_SLOTS:
         r.window.opts.reflow = true;
         r.pages["http://t/1.html"] = chapterPage("A", chapterText(1), QString());
         r.view.navigate("http://t/1.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         r.view.setSilent(true);
         r.flow->extract();
-        QTRY_VERIFY(!r.flow->isExtracting());
+        QM_TRY_VERIFY(!r.flow->isExtracting());
         QVERIFY(r.view.isSilent());
         QCOMPARE(r.window.text(), common::dlcp(common::DelSpace("A\r\n\r\n" + chapterText(1) + "\r\n"), QChar(0xA8)));
     }
@@ -271,7 +272,7 @@ private Q_SLOTS:
         blank.bodyText = "  \u3000 ";
         r.pages["about:blank"] = blank;
         r.view.navigate("about:blank");
-        QTRY_COMPARE(r.window.captions, QStringList({defaultCaption()}));
+        QM_TRY_COMPARE(r.window.captions, QStringList({defaultCaption()}));
         QVERIFY(r.prompter.messages.isEmpty());
     }
 
@@ -286,10 +287,10 @@ private Q_SLOTS:
         old.write("from an earlier run");
         old.close();
         r.flow->openAddress("http://t/1.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         auto extractAndSave = [&](const QString &text) -> QString {
             r.flow->extract();
-            if (!QTest::qWaitFor([&] { return !r.flow->isExtracting(); })) {
+            if (!waitUntil([&] { return !r.flow->isExtracting(); })) {
                 return "timed out";
             }
             r.window.setText(text); // the user may edit before saving
@@ -300,12 +301,12 @@ private Q_SLOTS:
         QCOMPARE(extractAndSave("one again"), p1);                     // the same page replaces its file
         QCOMPARE(r.saved(QString::fromUtf8("同名.txt")), QString("one again\r\n"));
         r.view.navigate("http://t/2.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         const QString p2 = extractAndSave("two");
         QCOMPARE(QFileInfo(p2).fileName(), QString::fromUtf8("同名(2).txt"));
         QCOMPARE(r.saved(QString::fromUtf8("同名.txt")), QString("one again\r\n"));
         r.view.navigate("http://t/3.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         const QString p3 = extractAndSave("three");
         QCOMPARE(QFileInfo(p3).fileName(), QString("2026-12-12-5500.txt"));
         QCOMPARE(extractAndSave("three again"), p3);
@@ -334,7 +335,7 @@ private Q_SLOTS:
         r.window.opts.saveFolder = r.dir.path() + "/a/b/";
         r.pages["http://t/1.html"] = chapterPage(title, chapterText(1), QString());
         r.flow->openAddress("http://t/1.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         QString path;
         r.window.onCaption = [&](const QString &) {
             if (path.isEmpty() && r.flow->isExtracting()) {
@@ -343,7 +344,7 @@ private Q_SLOTS:
             }
         };
         r.flow->extract();
-        QTRY_VERIFY(!r.flow->isExtracting());
+        QM_TRY_VERIFY(!r.flow->isExtracting());
         QCOMPARE(QFileInfo(path).fileName(), expected);
         QCOMPARE(QFileInfo(path).absolutePath(), r.dir.path() + "/a/b");
         // Beside the chapter only the collection record, which every save appends to.
@@ -360,10 +361,10 @@ private Q_SLOTS:
         p.links.append(LinkInfo{"http://t/2.html", "", QString::fromUtf8("<img src=\"下一页.png\">")});
         r.pages["http://t/1.html"] = p;
         r.view.navigate("http://t/1.html");
-        QTRY_VERIFY(!r.view.isBusy());
+        QM_TRY_VERIFY(!r.view.isBusy());
         r.prompter.answers = {Answer::No};
         r.flow->nextPage();
-        QTRY_COMPARE(r.view.navigations.size(), 2);
+        QM_TRY_COMPARE(r.view.navigations.size(), 2);
         QCOMPARE(r.view.scripts.last(), QString("(function(){var a=document.links[1];if(a){a.focus();a.click();}})();"));
         QCOMPARE(r.flow->targetUrl(), QString("http://t/2.html"));
         // An empty next-page name matches nothing.
@@ -456,7 +457,7 @@ private Q_SLOTS:
         QCOMPARE(r.view.shownHtml.first().html, QString::fromUtf8(copy1.mid(3)));
         // Page 1 -> 2 through the relative link; page 2's upper-case HTTP:// address is taken
         // as it is and fails to fetch, which shows the request failure and an empty page.
-        QTRY_COMPARE_WITH_TIMEOUT(r.prompter.messages.size(), 1, 15000);
+        QM_TRY_COMPARE_WITH_TIMEOUT(r.prompter.messages.size(), 1, 15000);
         QVERIFY2(r.prompter.messages.first().startsWith(QString::fromUtf8("获取网页源码请求失败！\r\n")),
                  qPrintable(r.prompter.messages.first()));
         QCOMPARE(r.prompter.titles.first(), QString("tendril"));

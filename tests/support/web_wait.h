@@ -4,8 +4,12 @@
 // The waits run an event loop and never sleep: Chromium's pages are fed through the main
 // thread's events, and a wait that sleeps between its checks slows every load many times over.
 #include "common/web_view.h"
+#include "web_wait.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTest>
 #include <QPointer>
 #include <QTimer>
 
@@ -13,27 +17,21 @@
 #include <memory>
 
 // Runs the event loop until done() holds, checking it every few milliseconds; false when
-// timeoutMs passes first.
+// timeoutMs passes first. It waits for events instead of sleeping between checks, and
+// deletes what was deleted later, as the test's own level of the loop would.
 inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 20000)
 {
-    if (done()) {
-        return true;
-    }
-    QEventLoop loop;
-    QTimer poll;
-    poll.setInterval(5);
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done()) {
-            loop.quit();
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer poll; // wakes the wait to check again
+    poll.start(5);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return done();
         }
-    });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    poll.start();
-    limit.start(timeoutMs);
-    loop.exec();
-    return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return true;
 }
 
 // Navigates and waits for the full load of the top-level document.
@@ -83,3 +81,14 @@ inline common::PageSnapshot captureNow(common::WebView &view, const common::Capt
     }
     return state->result;
 }
+
+// Event-loop forms of QM_TRY_VERIFY and QM_TRY_COMPARE, with the same default time-out of 5 s.
+#define QM_TRY_VERIFY_WITH_TIMEOUT(expr, timeoutMs) QVERIFY(waitUntil([&] { return bool(expr); }, timeoutMs))
+#define QM_TRY_VERIFY(expr) QM_TRY_VERIFY_WITH_TIMEOUT(expr, 5000)
+#define QM_TRY_COMPARE_WITH_TIMEOUT(actual, expected, timeoutMs)                                   \
+    do {                                                                                            \
+        waitUntil([&] { return (actual) == (expected); }, timeoutMs);                               \
+        QCOMPARE(actual, expected);                                                                 \
+    } while (false)
+#define QM_TRY_COMPARE(actual, expected) QM_TRY_COMPARE_WITH_TIMEOUT(actual, expected, 5000)
+

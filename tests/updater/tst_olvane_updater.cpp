@@ -7,6 +7,7 @@
 #include "updater/core/server_settings.h"
 #include "updater/core/updater.h"
 #include "updater/core/version_file.h"
+#include "web_wait.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -158,7 +159,7 @@ void TestOlvaneUpdater::clickAndWait(int index)
 {
     QSignalSpy settled(m_updater.get(), &Updater::settled);
     m_updater->click(index);
-    QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
+    QM_TRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
 }
 
 void TestOlvaneUpdater::compareVersions_data()
@@ -378,7 +379,7 @@ void TestOlvaneUpdater::busyTransfer()
     QCOMPARE(m_updater->progress(), 3);
 
     // The first check carries on to its end.
-    QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 2, 10000);
+    QM_TRY_COMPARE_WITH_TIMEOUT(settled.count(), 2, 10000);
     QCOMPARE(m_updater->state(), UpdaterState::UpdateFound);
     QCOMPARE(m_server->hits("/soft/qmsnew.txt"), 1);
 
@@ -389,7 +390,7 @@ void TestOlvaneUpdater::busyTransfer()
     m_updater->click(Updater::DownloadButton);
     m_updater->click(Updater::DownloadButton);
     QCOMPARE(m_updater->log().mid(before), QStringList({kDownloading, kDownloading, kDownloadFailed}));
-    QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 4, 10000);
+    QM_TRY_COMPARE_WITH_TIMEOUT(settled.count(), 4, 10000);
     QCOMPARE(m_updater->state(), UpdaterState::Downloaded);
 }
 
@@ -618,7 +619,7 @@ void TestOlvaneUpdater::realLauncherStartsDetached()
     QVERIFY(!(QFile::permissions(script) & QFileDevice::ExeOwner));
     DetachedInstallerLauncher launcher;
     QVERIFY(launcher.start(script));
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("mark.txt")), 10000);
+    QM_TRY_VERIFY_WITH_TIMEOUT(QFile::exists(path("mark.txt")), 10000);
     QVERIFY(!launcher.start(path("absent.run")));
 }
 

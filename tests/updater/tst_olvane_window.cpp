@@ -6,6 +6,7 @@
 #include "updater/core/internet_transfer.h"
 #include "updater/core/updater.h"
 #include "updater/ui/update_window.h"
+#include "web_wait.h"
 
 #include <QCryptographicHash>
 #include <QLabel>
@@ -55,7 +56,7 @@ private:
     {
         QSignalSpy settled(m_updater.get(), &Updater::settled);
         QTest::mouseClick(button(index), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
+        QM_TRY_COMPARE_WITH_TIMEOUT(settled.count(), 1, 10000);
     }
 
     QTemporaryDir m_dir;

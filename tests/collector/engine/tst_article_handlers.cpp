@@ -5,6 +5,7 @@
 #include "common/markers.h"
 #include "collector_rig.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QHash>
@@ -54,7 +55,7 @@ struct Rig : CollectorRig {
     bool run(CollectionMode mode)
     {
         driver->StartCollection(mode);
-        return QTest::qWaitFor([&] { return !job.running; }, 3000);
+        return waitUntil([&] { return !job.running; }, 3000);
     }
     QStringList fileNames() const { return withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)); }
     QString file(const QString &name) const { return common::readAnsiFile(dir.filePath(name)).value_or("<none>"); }

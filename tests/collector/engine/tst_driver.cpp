@@ -1,6 +1,7 @@
 #include "collector/engine/collection_driver.h"
 #include "collector_rig.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -48,7 +49,7 @@ struct Rig : CollectorRig {
             urls.append(QStringLiteral("http://h/%1").arg(urls.count()), checked);
         }
     }
-    bool waitIdle() { return QTest::qWaitFor([&] { return !job.running; }, 2000); }
+    bool waitIdle() { return waitUntil([&] { return !job.running; }, 2000); }
 };
 
 } // namespace
@@ -115,7 +116,7 @@ private Q_SLOTS:
         rig.web.setAutoComplete(false);
         rig.driver->StartCollection(CollectionMode::OnePageArticles);
         rig.web.complete();
-        QTRY_COMPARE(rig.handler->seen.size(), 1);
+        QM_TRY_COMPARE(rig.handler->seen.size(), 1);
         // The next entry is current and in the address box; its load is under way.
         rig.driver->PauseCollection();
         rig.web.complete();
@@ -125,7 +126,7 @@ private Q_SLOTS:
         rig.driver->StartCollection(CollectionMode::OnePageArticles);
         QCOMPARE(rig.web.navigations.last(), QString("http://h/1"));
         rig.web.complete();
-        QTRY_COMPARE(rig.handler->seen.size(), 2);
+        QM_TRY_COMPARE(rig.handler->seen.size(), 2);
         QCOMPARE(rig.handler->seen.last(), QString("http://h/1"));
     }
 

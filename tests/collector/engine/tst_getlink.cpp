@@ -1,6 +1,7 @@
 #include "collector/engine/link_extraction.h"
 #include "collector_rig.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QHash>
 #include <QSignalSpy>
@@ -35,7 +36,7 @@ struct Rig : CollectorRig {
     {
         settings.setStartAddress(url);
         driver->StartCollection(CollectionMode::TocLinks);
-        return QTest::qWaitFor([&] { return !job.running; }, 3000);
+        return waitUntil([&] { return !job.running; }, 3000);
     }
     QStringList list() const
     {

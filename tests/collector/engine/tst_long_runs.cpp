@@ -6,6 +6,7 @@
 #include "common/page_settle.h"
 #include "collector_rig.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,7 +61,7 @@ struct Rig : CollectorRig {
     bool run(CollectionMode mode, int ms = 5000)
     {
         driver->StartCollection(mode);
-        return QTest::qWaitFor([&] { return !job.running; }, ms);
+        return waitUntil([&] { return !job.running; }, ms);
     }
     // The collected texts (the collection record beside them is not one).
     QStringList files() const { return QDir(dir.path()).entryList({"*.txt"}, QDir::Files, QDir::Name); }
@@ -237,7 +238,7 @@ void TstLongRuns::watchdogEndsAHangingLoad()
         }
     };
     r.driver->StartCollection(CollectionMode::OnePageArticles);
-    QVERIFY(QTest::qWaitFor([&] {
+    QVERIFY(waitUntil([&] {
         complete();
         return !r.job.running;
     }, 10000));
@@ -256,7 +257,7 @@ void TstLongRuns::hangingPictureStillGivesTheText()
     r.web.setAutoComplete(false);
     r.driver->StartCollection(CollectionMode::OnePageArticles);
     QTimer::singleShot(50, &r.web, [&r] { r.web.complete(false); });
-    QVERIFY(QTest::qWaitFor([&] { return !r.job.running; }, 5000));
+    QVERIFY(waitUntil([&] { return !r.job.running; }, 5000));
     QCOMPARE(r.files(), QStringList{"1.txt"});
     QCOMPARE(r.checks(), QList<bool>{true});
     QCOMPARE(r.web.stops, 1);
@@ -269,7 +270,7 @@ void TstLongRuns::challengePausesAndResumesAtTheSameEntry()
     r.add("http://h/2", "访问过于频繁，请稍后再试");
     r.add("http://h/3", "【始】三【终】");
     r.driver->StartCollection(CollectionMode::OnePageArticles);
-    QVERIFY(QTest::qWaitFor([&] { return !r.job.running; }, 3000));
+    QVERIFY(waitUntil([&] { return !r.job.running; }, 3000));
     const QString asked = "网站要求验证，请在浏览器中完成验证后按执行命令继续";
     QCOMPARE(r.prompter.messages, QStringList{asked});
     QCOMPARE(r.status.panel(3), asked);
@@ -280,7 +281,7 @@ void TstLongRuns::challengePausesAndResumesAtTheSameEntry()
     // The user passes the check in the browser; execute goes on with the same entry.
     r.bodies.insert("http://h/2", "【始】二【终】");
     QVERIFY(r.driver->ResumeCollection());
-    QVERIFY(QTest::qWaitFor([&] { return !r.job.running; }, 3000));
+    QVERIFY(waitUntil([&] { return !r.job.running; }, 3000));
     QCOMPARE(r.files(), (QStringList{"1.txt", "2.txt", "3.txt"}));
     QCOMPARE(r.checks(), (QList<bool>{true, true, true}));
     QCOMPARE(r.prompter.messages.last(), kEnd.arg(3) + "    ");

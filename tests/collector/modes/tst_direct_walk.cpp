@@ -5,6 +5,7 @@
 #include "collector_rig.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -64,7 +65,7 @@ private Q_SLOTS:
         rig.server.page("/a.htm", "<title>t</title><!--s-->正文<!--e-->");
         rig.add("/a.htm");
         rig.driver->StartCollection(CollectionMode::ProfessionalArticles);
-        QTRY_VERIFY_WITH_TIMEOUT(!rig.prompter.messages.isEmpty(), 10000);
+        QM_TRY_VERIFY_WITH_TIMEOUT(!rig.prompter.messages.isEmpty(), 10000);
         QCOMPARE(rig.read("t.txt"), "正文\r\n");
         QVERIFY(rig.web.navigations.isEmpty()); // nothing goes through the browser
     }
@@ -227,7 +228,7 @@ private Q_SLOTS:
         QSignalSpy done(rig.runner, &ProfessionalRunner::entryDone);
         QSignalSpy stopped(rig.runner, &ProfessionalRunner::walkStopped);
         rig.driver->StartCollection(CollectionMode::ProfessionalArticles);
-        QTRY_VERIFY(rig.server.hits("/2") == 1);
+        QM_TRY_VERIFY(rig.server.hits("/2") == 1);
         rig.driver->PauseCollection();
         QVERIFY(stopped.wait(5000));
         QCOMPARE(stopped.first().first().toBool(), false);
@@ -328,7 +329,7 @@ private Q_SLOTS:
         auto fetch = [&](const QString &path, const QString &enc) -> QString {
             QString out = "<pending>";
             GetResponse(client, server.url(path), enc, &ctx, [&](const QString &t) { out = t; });
-            (void)QTest::qWaitFor([&] { return out != "<pending>"; }, 5000);
+            (void)waitUntil([&] { return out != "<pending>"; }, 5000);
             return out;
         };
         QCOMPARE(fetch("/gbk", "GB2312"), "中文");

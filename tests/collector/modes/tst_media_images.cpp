@@ -1,5 +1,6 @@
 #include "collector/modes/images.h"
 #include "media_rig.h"
+#include "web_wait.h"
 
 #include <QHash>
 #include <QSignalSpy>
@@ -75,7 +76,7 @@ private Q_SLOTS:
 
         rig.driver->StartCollection(CollectionMode::BatchImages);
         QCOMPARE(rig.files.pattern, QString("*.jpg;*.bmp;*.jpeg;*.png;*.gif;*.pic"));
-        QVERIFY(QTest::qWaitFor([&] { return !rig.job.running; }, 10000));
+        QVERIFY(waitUntil([&] { return !rig.job.running; }, 10000));
 
         QCOMPARE(rig.web.navigations, QStringList({p0, p2}));
         QCOMPARE(rig.prompter.messages, QStringList{"信息采集结束，共采集了2个网页上的2个图片!     "});
@@ -108,7 +109,7 @@ private Q_SLOTS:
         rig.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
         rig.settings.setStartAddress(p1);
         rig.driver->StartCollection(CollectionMode::BatchImages);
-        QVERIFY(QTest::qWaitFor([&] { return !rig.job.running; }, 10000));
+        QVERIFY(waitUntil([&] { return !rig.job.running; }, 10000));
         // The first qualifying link wins here.
         QCOMPARE(rig.web.navigations, QStringList({p1, p2}));
         QCOMPARE(rig.prompter.messages, QStringList{"图片采集结束，共采集了2个网页上的2个图片!     "});

@@ -4,6 +4,7 @@
 #include "common/ansi_file.h"
 #include "collector_rig.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -69,7 +70,7 @@ struct Rig : CollectorRig {
     bool run()
     {
         driver->StartCollection(CollectionMode::PageByPageTables);
-        return QTest::qWaitFor([this] { return !prompter.messages.isEmpty(); }, 5000);
+        return waitUntil([this] { return !prompter.messages.isEmpty(); }, 5000);
     }
     QString read(const QString &name) const { return common::readAnsiFile(dir.filePath(name)).value_or("<none>"); }
     QByteArray bytes(const QString &name) const

@@ -6,6 +6,7 @@
 #include "common/web/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QDir>
 #include <QStringEncoder>
@@ -72,7 +73,7 @@ private Q_SLOTS:
         settings.setText(CollectionSettings::Text::NextPageName, "下一页");
         settings.setStartAddress(server.url("/t1.html"));
         driver.StartCollection(CollectionMode::PageByPageTables);
-        QVERIFY(QTest::qWaitFor([&] { return !prompter.messages.isEmpty(); }, 60000));
+        QVERIFY(waitUntil([&] { return !prompter.messages.isEmpty(); }, 60000));
 
         QCOMPARE(prompter.messages.first(), TableHandler::endMessage(3, 3));
         QCOMPARE(withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)),

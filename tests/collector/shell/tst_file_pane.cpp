@@ -7,6 +7,7 @@
 #include "common/ansi_file.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -374,7 +375,7 @@ private slots:
         batch->setChecked(true);
         QSignalSpy converted(&w, &Frmhtml::converted);
         w.findChild<QPushButton *>("CmdOk_0")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!batch->isChecked() && !w.isBatchRunning(), 5000);
+        QM_TRY_VERIFY_WITH_TIMEOUT(!batch->isChecked() && !w.isBatchRunning(), 5000);
         QCOMPARE(converted.size(), 4); // 3, 4, 5 and 5 once more
         QVERIFY(!QFile::exists(r.path("2.htm")));
         for (int i = 3; i <= 5; ++i) {

@@ -21,7 +21,7 @@ QVariant evaluate(common::WebEnginePageView &view, const QString &script)
         result = v;
         done = true;
     });
-    QTest::qWaitFor([&] { return done; }, 10000);
+    waitUntil([&] { return done; }, 10000);
     return result;
 }
 
@@ -69,9 +69,9 @@ private Q_SLOTS:
         QVERIFY(loadAndWait(view, m_server.url("/long.htm")));
         shell::BrowserCommands browser(&view, nullptr);
         browser.scrollDown();
-        QTRY_COMPARE(evaluate(view, "window.scrollY").toInt(), 30);
+        QM_TRY_COMPARE(evaluate(view, "window.scrollY").toInt(), 30);
         browser.scrollDown();
-        QTRY_COMPARE(evaluate(view, "window.scrollY").toInt(), 60);
+        QM_TRY_COMPARE(evaluate(view, "window.scrollY").toInt(), 60);
 
         // At the page end a step does nothing.
         const int end = evaluate(view, "window.scrollTo(0, 1000000); window.scrollY").toInt();

@@ -23,6 +23,7 @@
 #include <QWebEngineSettings>
 
 #include "common/web/web_engine_page_view.h"
+#include "web_wait.h"
 
 using quillmoss::shell::MainWindow;
 
@@ -188,14 +189,14 @@ private Q_SLOTS:
         auto *options = f.find<QMenu>("menuset");
         QVERIFY(options);
         f.w->menuBar()->setActiveAction(options->menuAction());
-        QTRY_VERIFY(options->isVisible());
+        QM_TRY_VERIFY(options->isVisible());
         options->setActiveAction(f.item("menuset_2"));
         QCOMPARE(f.find<QLabel>("StBar_3")->text(), QString("显示或不显示网页浏览框"));
         options->setActiveAction(f.item("menuset_10")); // opens a submenu
         options->hide();
         auto *browse = f.find<QMenu>("mnieview");
         f.w->menuBar()->setActiveAction(browse->menuAction());
-        QTRY_VERIFY(browse->isVisible());
+        QM_TRY_VERIFY(browse->isVisible());
         browse->setActiveAction(f.item("mnieview_8"));
         QCOMPARE(f.find<QLabel>("StBar_3")->text(), QString("自动向下滚动页面"));
         browse->hide();

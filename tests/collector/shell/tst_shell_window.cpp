@@ -16,6 +16,7 @@
 #include "test_doubles.h"
 #include "window_rig.h"
 #include "common/web/web_engine_page_view.h"
+#include "web_wait.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -292,7 +293,7 @@ private Q_SLOTS:
         QMenu *options = f.menus().menu(shell::Menu::Options);
         // Opened from the menu bar, as the user does.
         f.window().menuBar()->setActiveAction(options->menuAction());
-        QTRY_VERIFY(options->isVisible());
+        QM_TRY_VERIFY(options->isVisible());
         options->setActiveAction(f.item("menuset_2"));
         QCOMPARE(f.panel(3), QString("显示或不显示网页浏览框"));
         // An entry that opens a submenu leaves the panel as it was.
@@ -305,7 +306,7 @@ private Q_SLOTS:
         // A pop-up menu that is not on the bar reports the same way.
         QMenu *file = f.menus().menu(shell::Menu::File);
         file->popup(QPoint(10, 10));
-        QTRY_VERIFY(file->isVisible());
+        QM_TRY_VERIFY(file->isVisible());
         file->setActiveAction(f.item("menufile_7"));
         QCOMPARE(f.panel(3), QString("统计当前采集文件保存目录中的文件总数"));
         file->hide();
@@ -365,7 +366,7 @@ private Q_SLOTS:
         QVERIFY(basket->windowFlags() & Qt::WindowStaysOnTopHint);
         basket->closeAction()->trigger();
         QVERIFY(!f.shell()->basketShown());
-        QTRY_VERIFY(!basket);
+        QM_TRY_VERIFY(!basket);
     }
 
     void minimisingWithoutANotificationAreaKeepsTheWindow()

@@ -8,6 +8,7 @@
 #include "fake_web_view.h"
 #include "test_doubles.h"
 #include "window_rig.h"
+#include "web_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -184,7 +185,7 @@ private slots:
         Fixture f;
         f.editor->setText("abc");
         QGuiApplication::clipboard()->clear();
-        QTRY_VERIFY(!f.menu->contextAction(4)->isEnabled());
+        QM_TRY_VERIFY(!f.menu->contextAction(4)->isEnabled());
         QVERIFY(!f.menu->contextAction(2)->isEnabled());
         f.editor->setSelection(0, 2);
         QVERIFY(f.menu->contextAction(2)->isEnabled());
@@ -193,7 +194,7 @@ private slots:
         f.menu->contextAction(2)->trigger(); // cut
         QCOMPARE(f.editor->text(), QString("c"));
         QCOMPARE(QGuiApplication::clipboard()->text(), QString("ab"));
-        QTRY_VERIFY(f.menu->contextAction(4)->isEnabled());
+        QM_TRY_VERIFY(f.menu->contextAction(4)->isEnabled());
         QVERIFY(!f.menu->contextAction(2)->isEnabled());
         f.editor->setText("xyzw");
         QGuiApplication::clipboard()->setText(QStringLiteral("中"));
@@ -278,13 +279,13 @@ private slots:
         f.menu->insertPage(0);
         QCOMPARE(f.editor->text(), QString("xabcTitlex"));
         f.menu->insertPage(2);
-        QTRY_COMPARE(f.editor->text(), QString("xabcTitlexsel"));
+        QM_TRY_COMPARE(f.editor->text(), QString("xabcTitlexsel"));
         f.menu->insertPage(3);
-        QTRY_COMPARE(f.editor->text(), QString("<b>sel</b>"));
+        QM_TRY_COMPARE(f.editor->text(), QString("<b>sel</b>"));
         f.menu->insertPage(5);
-        QTRY_COMPARE(f.editor->text(), QString("<p>in</p>"));
+        QM_TRY_COMPARE(f.editor->text(), QString("<p>in</p>"));
         f.menu->insertPage(4);
-        QTRY_COMPARE(f.editor->text(), QString("body text"));
+        QM_TRY_COMPARE(f.editor->text(), QString("body text"));
         f.web.setPages([](const QString &, const common::CaptureSpec &) {
             common::PageSnapshot s;
             s.valid = true;
@@ -293,8 +294,8 @@ private slots:
         });
         f.editor->setSelection(4, 0);
         f.menu->contextAction(13)->trigger();
-        QTRY_VERIFY(f.editor->text().startsWith("body"));
-        QTRY_VERIFY(f.editor->text().contains("a"));
+        QM_TRY_VERIFY(f.editor->text().startsWith("body"));
+        QM_TRY_VERIFY(f.editor->text().contains("a"));
         QVERIFY(f.editor->text().endsWith(" text"));
         QVERIFY(f.editor->text().size() > 20);
     }
@@ -394,7 +395,7 @@ private slots:
         QVERIFY(w->button(2)->isEnabled());
         QCOMPARE(w->check(1)->text(), QString("整字匹配    (&P)"));
         w->button(3)->click();
-        QTRY_VERIFY(!f.menu->findWindow());
+        QM_TRY_VERIFY(!f.menu->findWindow());
     }
 };
 

@@ -12,6 +12,7 @@
 #include "common/ansi_file.h"
 #include "fake_web_view.h"
 #include "test_doubles.h"
+#include "web_wait.h"
 
 #include <QAction>
 #include <QApplication>
@@ -108,7 +109,7 @@ private Q_SLOTS:
         const QFontMetrics fm(w.list->font());
         const int widest = fm.horizontalAdvance("http://a.much.longer.address/with/a/path/chapter-0001.htm");
         QCOMPARE(w.view.extent(), int(std::lround((widest + 8) * 1.05)));
-        QTRY_VERIFY(w.list->horizontalScrollBar()->maximum() > 0);
+        QM_TRY_VERIFY(w.list->horizontalScrollBar()->maximum() > 0);
 
         // Click: the address box takes the entry; the view's current follows the model's.
         const QRect r1 = w.list->visualRect(w.urls.index(1));
@@ -194,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(w.all().mid(7), (QStringList{"  one  ", "two"}));
 
         d->findChild<QPushButton *>("cmdok_1")->click();
-        QTRY_VERIFY(!w.urlMenu.batchDialog());
+        QM_TRY_VERIFY(!w.urlMenu.batchDialog());
     }
 
     void ownersServeTheTableItems()

@@ -101,7 +101,7 @@ void TestWebEnginePageView::eventsOfAFullLoad()
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(1).toInt(), 100);
     QCOMPARE(view.location(), url);
-    QVERIFY(QTest::qWaitFor([&] { return view.title() == QString("第一章 开端"); }, 5000));
+    QVERIFY(waitUntil([&] { return view.title() == QString("第一章 开端"); }, 5000));
 }
 
 void TestWebEnginePageView::captureReadsTheDocument()
@@ -207,7 +207,7 @@ void TestWebEnginePageView::selectionAndHtml()
                    "getSelection().removeAllRanges(); getSelection().addRange(r);");
     CaptureSpec spec;
     spec.selection = true;
-    QVERIFY(QTest::qWaitFor([&] { return captureNow(view, spec).selectionText == "words"; }, 5000));
+    QVERIFY(waitUntil([&] { return captureNow(view, spec).selectionText == "words"; }, 5000));
     QCOMPARE(captureNow(view, spec).selectionHtml, QString("words"));
 }
 
@@ -272,7 +272,7 @@ void TestWebEnginePageView::silentModeAnswersDialogs()
     view.setSilent(true);
     QVERIFY(view.isSilent());
     QVERIFY(loadAndWait(view, m_server.url("/dialogs.html")));
-    QVERIFY(QTest::qWaitFor([&] { return view.title() == "answered false"; }, 5000));
+    QVERIFY(waitUntil([&] { return view.title() == "answered false"; }, 5000));
 }
 
 void TestWebEnginePageView::historyStates()
@@ -281,7 +281,7 @@ void TestWebEnginePageView::historyStates()
     QSignalSpy states(&view, &common::WebView::commandStateChanged);
     QVERIFY(loadAndWait(view, m_server.url("/plain.html")));
     QVERIFY(loadAndWait(view, m_server.url("/closer.html")));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(waitUntil(
         [&] {
             return std::any_of(states.begin(), states.end(),
                                [](const QList<QVariant> &a) { return a.at(0).toInt() == 2 && a.at(1).toBool(); });
@@ -289,8 +289,8 @@ void TestWebEnginePageView::historyStates()
         5000));
     QSignalSpy before(&view, &common::WebView::beforeNavigate);
     view.back();
-    QVERIFY(QTest::qWaitFor([&] { return view.location() == m_server.url("/plain.html"); }, 5000));
-    QVERIFY(QTest::qWaitFor(
+    QVERIFY(waitUntil([&] { return view.location() == m_server.url("/plain.html"); }, 5000));
+    QVERIFY(waitUntil(
         [&] {
             return std::any_of(states.begin(), states.end(),
                                [](const QList<QVariant> &a) { return a.at(0).toInt() == 1 && a.at(1).toBool(); });
