@@ -53,7 +53,7 @@ private:
         QVERIFY(file.prepend(r.toLine()));
         QList<UrlEntry> entries;
         for (int i = 0; i < urls.size(); ++i) {
-            entries.append({urls[i], checks.value(i, false)});
+            entries.append({urls[i], checks.value(i, false), QString()});
         }
         if (!entries.isEmpty()) {
             QVERIFY(file.writeUrls(name, entries, true));

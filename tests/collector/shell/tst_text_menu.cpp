@@ -122,7 +122,7 @@ private slots:
     void servesTheTableItems()
     {
         Fixture f;
-        for (const QString &name : {"menutxt_5", "menutxt_13", "menujfzh_1", "menuedit_4", "menujxUrl_0", "menuie_6"}) {
+        for (const char *name : {"menutxt_5", "menutxt_13", "menujfzh_1", "menuedit_4", "menujxUrl_0", "menuie_6"}) {
             QCOMPARE(f.window.findChildren<QAction *>(name).size(), 1);
         }
         QCOMPARE(f.menus->menu(shell::Menu::Text), f.menu->menu());
