@@ -206,8 +206,8 @@ void TstLongRuns::retriesWithGrowingPauses()
     QElapsedTimer t;
     t.start();
     QVERIFY(r.run(CollectionMode::OnePageArticles));
-    // Two retries after 100 ms and 400 ms.
-    QVERIFY2(t.elapsed() >= 500, qPrintable(QString::number(t.elapsed())));
+    // Two retries after 100 ms and 400 ms (coarse timers may fire up to 5 % early).
+    QVERIFY2(t.elapsed() >= 475, qPrintable(QString::number(t.elapsed())));
     QCOMPARE(r.web.navigations.count("http://h/busy"), 3);
     QCOMPARE(r.checks(), (QList<bool>{false, true}));
     QCOMPARE(r.failures().first(), QString("服务器返回 HTTP 503"));

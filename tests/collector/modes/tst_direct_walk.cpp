@@ -272,7 +272,8 @@ private Q_SLOTS:
         QElapsedTimer t;
         t.start();
         QVERIFY(rig.run());
-        QVERIFY2(t.elapsed() >= 1000, qPrintable(QString::number(t.elapsed())));
+        // Retry-After: 1 is honoured (coarse timers may fire up to 5 % early).
+        QVERIFY2(t.elapsed() >= 950, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(rig.read("1.txt"), "/busy\r\n");
         QCOMPARE(rig.read("2.txt"), "/slow-down\r\n");
         QCOMPARE(rig.checks(), (QList<bool>{true, true}));
