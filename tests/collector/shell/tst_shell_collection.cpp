@@ -7,6 +7,7 @@
 #include "novel_site.h"
 #include "test_doubles.h"
 #include "window_rig.h"
+#include "web_wait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -28,9 +29,15 @@ namespace {
 
 const QString kEnd = QStringLiteral("信息采集结束，共采集到信息：%1条    ");
 
-// This file's waits stay on QTest::qWaitFor for now: with the event-loop waits, a run in the
-// second window of the process sometimes never sees its first page; the cause is not found yet.
 struct Window : WindowRig {
+    Window()
+    {
+        // The window opens on a blank page. A run started while that load is still under way
+        // can lose its first page's completion in the engine, so the tests start after it, as
+        // a person does.
+        QSignalSpy opened(&w->web(), &common::WebView::documentComplete);
+        waitUntil([&] { return !opened.isEmpty() && !w->web().isBusy(); }, 10000);
+    }
     QLineEdit *text3(int i) const { return find<QLineEdit>(QString("Text3_%1").arg(i)); }
     void setMarkers(bool removeJunk = true)
     {
@@ -41,7 +48,7 @@ struct Window : WindowRig {
     void start(int mode) { find<QAction>(QString("menuzqfs_%1").arg(mode))->trigger(); }
     bool waitForEnd(int messages = 1, int ms = 30000)
     {
-        return QTest::qWaitFor([&] { return prompter.messages.size() >= messages && !w->driver().isRunning(); }, ms);
+        return waitUntil([&] { return prompter.messages.size() >= messages && !w->driver().isRunning(); }, ms);
     }
     QStringList files() const { return withoutRecord(QDir(dir.path()).entryList(QDir::Files, QDir::Name)); }
     QString file(const QString &name) const
@@ -160,7 +167,7 @@ void TstShellCollection::pauseAndStartAgainResumes()
         }
     });
     win.start(1);
-    QVERIFY(QTest::qWaitFor([&] { return paused; }, 20000));
+    QVERIFY(waitUntil([&] { return paused; }, 20000));
     QTest::qWait(1500); // the next page finishes loading and is left alone
     QCOMPARE(cmdurl->text(), QString("执行命令(&G)"));
     QCOMPARE(win.files(), QStringList{"第一章 初遇.txt"});
@@ -264,7 +271,7 @@ void TstShellCollection::guiRunFromTheAddressBox()
     // Keys go to the focused box, as the keyboard sends them, not to its line edit.
     QTest::keyClicks(combo, m_site.url("/serial/1.html"));
     QTest::keyClick(combo, Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([&] { return win.w->web().location() == m_site.url("/serial/1.html") && !win.w->web().isBusy(); },
+    QVERIFY(waitUntil([&] { return win.w->web().location() == m_site.url("/serial/1.html") && !win.w->web().isBusy(); },
                             10000));
     QCOMPARE(combo->count(), 1);
     // Chinese text arrives through the input method, not as key clicks.
@@ -277,14 +284,14 @@ void TstShellCollection::guiRunFromTheAddressBox()
 
     // The test extraction shows the page's article without saving it.
     QTest::mouseClick(win.find<QPushButton>("Cmdtxt"), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&] { return win.w->editor().text() == "    \r\n第1页正文。\r\n"; }, 5000));
+    QVERIFY(waitUntil([&] { return win.w->editor().text() == "    \r\n第1页正文。\r\n"; }, 5000));
     QVERIFY(win.files().isEmpty());
 
     // The execute button opens the modes at the pointer; the mode starts from there.
     QPushButton *cmdurl = win.find<QPushButton>("Cmdurl");
     QTest::mousePress(cmdurl, Qt::LeftButton);
     QMenu *modes = win.find<QMenu>("menuzqfs");
-    QVERIFY(QTest::qWaitFor([&] { return modes->isVisible(); }, 3000));
+    QVERIFY(waitUntil([&] { return modes->isVisible(); }, 3000));
     QAction *pageByPage = win.find<QAction>("menuzqfs_4");
     QCOMPARE(pageByPage->text(), QString("逐页采集网文(&N)"));
     modes->hide();
@@ -306,16 +313,16 @@ void TstShellCollection::browserEventsOfTheWindow()
     Window win;
     common::WebEnginePageView &web = win.w->web();
     web.navigate(m_site.url("/popup.html"));
-    QVERIFY(QTest::qWaitFor([&] { return web.location() == m_site.url("/popup.html") && !web.isBusy(); }, 10000));
+    QVERIFY(waitUntil([&] { return web.location() == m_site.url("/popup.html") && !web.isBusy(); }, 10000));
     QCOMPARE(win.find<QComboBox>("Combo1")->currentText(), m_site.url("/popup.html"));
     // A link asking for a new window opens in place.
     web.runScript("var a = document.getElementById('p'); a.focus(); a.click();");
-    QVERIFY(QTest::qWaitFor([&] { return web.location() == m_site.url("/book/3.html"); }, 10000));
+    QVERIFY(waitUntil([&] { return web.location() == m_site.url("/book/3.html"); }, 10000));
     // A script closing the window leaves the empty page.
     web.navigate(m_site.url("/closer.html"));
-    QVERIFY(QTest::qWaitFor([&] { return web.location() == m_site.url("/closer.html") && !web.isBusy(); }, 10000));
+    QVERIFY(waitUntil([&] { return web.location() == m_site.url("/closer.html") && !web.isBusy(); }, 10000));
     web.runScript("window.close();");
-    QVERIFY(QTest::qWaitFor([&] { return web.location() == "about:blank"; }, 10000));
+    QVERIFY(waitUntil([&] { return web.location() == "about:blank"; }, 10000));
     // Hovered links fill the empty filter field (the focused link above did so already).
     QCOMPARE(win.text3(0)->text(), m_site.url("/book/"));
     win.text3(0)->clear();
