@@ -8,6 +8,7 @@
 #include "common/extract/main_text.h"
 #include "common/web/web_engine_page_view.h"
 #include "extractor/core/scoring.h"
+#include "web_wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,19 +40,6 @@ QString findCorpus()
             return {};
         }
     }
-}
-
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
 }
 
 bool writeText(const QString &path, const QString &text)
@@ -144,7 +132,7 @@ int main(int argc, char *argv[])
         for (const QString &page : pages) {
             loaded = false;
             view.navigate(QUrl::fromLocalFile(htmlDir.filePath(page)).toString());
-            if (!waitFor([&] { return loaded; }, 20000)) {
+            if (!waitUntil([&] { return loaded; }, 20000)) {
                 ++timeouts;
                 view.stop();
             }
@@ -155,7 +143,7 @@ int main(int argc, char *argv[])
                     snap = s;
                     done = true;
                 });
-                waitFor([&] { return done; }, 30000);
+                waitUntil([&] { return done; }, 30000);
                 return snap;
             };
             QElapsedTimer t;

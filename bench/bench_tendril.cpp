@@ -6,6 +6,7 @@
 #include "extractor/core/extraction.h"
 #include "extractor/core/scoring.h"
 #include "extractor/core/window_port.h"
+#include "web_wait.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,19 +62,6 @@ QByteArray makePage(int *elements)
     return h.toUtf8();
 }
 
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
 // The characters of text in a capture's answer: what the hand-over from the page carries.
 qsizetype answerChars(const QVariant &v)
 {
@@ -122,7 +110,7 @@ int main(int argc, char *argv[])
     bool loaded = false;
     QObject::connect(&view, &common::WebView::documentComplete, [&](bool top, const QString &) { loaded |= top; });
     view.navigate(QUrl::fromLocalFile(path).toString());
-    if (!waitFor([&] { return loaded; }, 60000)) {
+    if (!waitUntil([&] { return loaded; }, 60000)) {
         std::fprintf(stderr, "page did not load\n");
         return 1;
     }
@@ -142,7 +130,7 @@ int main(int argc, char *argv[])
             snap = s;
             done = true;
         });
-        waitFor([&] { return done; }, 60000);
+        waitUntil([&] { return done; }, 60000);
         captureMs.push_back(t.nsecsElapsed() / 1e6);
         blocks = snap.blocks.size();
 
@@ -171,7 +159,7 @@ int main(int argc, char *argv[])
                                        answer = r;
                                        done = true;
                                    });
-        waitFor([&] { return done; }, 60000);
+        waitUntil([&] { return done; }, 60000);
         scriptMs.push_back(t.nsecsElapsed() / 1e6);
         t.restart();
         const common::PageSnapshot snap = common::WebEnginePageView::parseCapture(answer, token);
@@ -189,7 +177,7 @@ int main(int argc, char *argv[])
         QElapsedTimer t;
         t.start();
         extraction.start();
-        waitFor([&] { return finished; }, 60000);
+        waitUntil([&] { return finished; }, 60000);
         runMs.push_back(t.nsecsElapsed() / 1e6);
         QObject::disconnect(c);
     }
