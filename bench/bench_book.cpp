@@ -6,7 +6,7 @@
 #include "collector/book/chapter_files.h"
 #include "collector/book/epub_writer.h"
 #include "collector/book/repeated_lines.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 // Every fifth page (by name) was held out while the engine was tuned: its F1 is shown apart.
 #include "common/cli/headless.h"
 #include "common/extract/main_text.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "extractor/core/scoring.h"
 #include "web_wait.h"
 

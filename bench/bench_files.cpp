@@ -3,9 +3,9 @@
 // chapters. Prints seconds per run; the goal is under 2 s each.
 #include "collector/files/batch_job.h"
 #include "collector/files/file_commands.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "common/prompter.h"
-#include "common/text_tools.h"
+#include "common/text/text_tools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -3,7 +3,7 @@
 // the real browser over 200 static chapter pages with the wait for late text on and off.
 #include "bench_support.h"
 #include "common/cli/headless.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
 
 #include <QApplication>

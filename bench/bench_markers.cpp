@@ -1,6 +1,6 @@
 // Stripping the tags of a 500 KB page with DelBetween ("<" to ">"), as the professional mode and
 // the table conversion do: the one pass against the plain definition it replaces, on the same text.
-#include "common/markers.h"
+#include "common/text/markers.h"
 
 #include <QElapsedTimer>
 #include <QString>

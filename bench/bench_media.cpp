@@ -3,8 +3,8 @@
 // side) and 1,000 small files. Also the peak memory of the large download.
 #include "collector/engine/collection_driver.h"
 #include "collector/modes/download_mode.h"
-#include "common/download.h"
-#include "common/http_client.h"
+#include "common/net/download.h"
+#include "common/net/http_client.h"
 
 #include <QCoreApplication>
 #include <QDir>

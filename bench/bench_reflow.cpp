@@ -1,7 +1,7 @@
 // Throughput of the reflow tools on a generated Chinese novel: the five-tool pipeline and each
 // tool alone, in MB/s of GBK text, at 5, 50 and 500 MB to show how the cost grows.
-#include "common/ansi_file.h"
-#include "common/text_tools.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_tools.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>

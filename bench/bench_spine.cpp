@@ -3,7 +3,7 @@
 // (2) a run of OnePageArticles over 200 chapter pages served on 127.0.0.1.
 #include "bench_support.h"
 #include "common/cli/headless.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "fake_web_view.h"
 #include "local_http_server.h"
 #include "novel_site.h"

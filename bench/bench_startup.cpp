@@ -2,7 +2,7 @@
 // (as the kernel recorded it) to the end of the main window's first paint, split into the
 // part before main() (loading the libraries), building the window, and showing it.
 // Run it under Xvfb or with QT_QPA_PLATFORM=offscreen; it prints the figures and quits.
-#include "collector/shell/main_window.h"
+#include "collector/shell/window/main_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

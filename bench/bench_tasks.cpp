@@ -2,15 +2,15 @@
 // import button's command, and opening a task with 30,000 entries. Each figure includes
 // reading and decoding the GBK file, filling the model, fitting the scroll extent and one
 // layout pass of the view. Goal: under 1 s each.
-#include "collector/engine/collection_settings.h"
-#include "collector/engine/ports.h"
-#include "collector/shell/url_list_view.h"
+#include "collector/core/collection_settings.h"
+#include "collector/core/ports.h"
+#include "collector/shell/panes/url_list_view.h"
 #include "collector/tasks/shell_port.h"
 #include "collector/tasks/task_commands.h"
 #include "collector/tasks/url_commands.h"
 #include "collector/tasks/url_list.h"
-#include "common/ansi_file.h"
 #include "common/prompter.h"
+#include "common/text/ansi_file.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

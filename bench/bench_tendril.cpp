@@ -2,7 +2,7 @@
 // Times the capture of the td/div blocks, the density scoring over them, and the whole
 // extraction run (capture, scoring in slices with the progress caption, title, text box).
 #include "common/cli/headless.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "extractor/core/extraction.h"
 #include "extractor/core/scoring.h"
 #include "extractor/core/window_port.h"

@@ -1,10 +1,10 @@
 // The editor with a 20 MB novel (GBK bytes): opening the file into the editor widget, replace-all
 // of a common character and simplified-to-traditional conversion of the whole text, each
 // through the same code the menus and the find window run. Goal: under 1 s each.
-#include "collector/shell/editor_pane.h"
+#include "collector/shell/panes/editor_pane.h"
 #include "collector/text/chinese_convert.h"
 #include "collector/text/find_replace.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "common/prompter.h"
 
 #include <QApplication>

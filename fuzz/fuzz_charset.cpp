@@ -4,7 +4,7 @@
 // page's own bytes.
 
 #include "collector/modes/charset.h"
-#include "common/charset.h"
+#include "common/text/charset.h"
 #include "fuzz_check.h"
 
 #include <QStringDecoder>

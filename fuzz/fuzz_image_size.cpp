@@ -1,7 +1,7 @@
 // Image headers: any bytes as the head of an image file. The size is never negative, and once
 // found it depends only on the bytes before it: more bytes after the end do not change it.
 
-#include "common/image_size.h"
+#include "common/media/image_size.h"
 #include "fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -3,7 +3,7 @@
 // per row between border lines.
 
 #include "collector/modes/tables.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "fuzz_check.h"
 
 using namespace quillmoss::modes;

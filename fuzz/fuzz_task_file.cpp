@@ -4,8 +4,8 @@
 
 #include "collector/tasks/task_file.h"
 #include "collector/tasks/url_file.h"
-#include "common/ansi_file.h"
-#include "common/text_tools.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_tools.h"
 #include "fuzz_check.h"
 
 #include <QTemporaryDir>

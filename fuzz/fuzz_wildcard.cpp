@@ -3,7 +3,7 @@
 // bounds the work by pattern length times text length: libFuzzer's time-out catches any
 // input that escapes that bound.
 
-#include "common/wildcard.h"
+#include "common/text/wildcard.h"
 #include "fuzz_check.h"
 
 #include <vector>

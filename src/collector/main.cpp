@@ -1,11 +1,11 @@
 #include "collector/cli/collector_cli.h"
-#include "collector/shell/main_window.h"
-#include "common/app_folders.h"
-#include "common/engine_flags.h"
+#include "collector/shell/window/main_window.h"
+#include "collector/shell/window/single_instance.h"
+#include "common/app/app_folders.h"
 #include "common/ui/message_prompter.h"
 #include "common/ui/program_identity.h"
-#include "common/web/browser_profile.h"
-#include "collector/shell/single_instance.h"
+#include "common/web/engine_flags.h"
+#include "common/webengine/browser_profile.h"
 
 #include <QApplication>
 

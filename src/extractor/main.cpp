@@ -1,14 +1,14 @@
-#include "common/app_folders.h"
+#include "common/app/app_folders.h"
 #include "common/clock.h"
-#include "common/engine_flags.h"
-#include "common/http_client.h"
-#include "common/open_browsers.h"
-#include "common/web/browser_profile.h"
-#include "common/web/web_engine_page_view.h"
-#include "extractor/cli/tendril_cli.h"
-#include "extractor/ui/frmmain.h"
+#include "common/net/http_client.h"
 #include "common/ui/message_prompter.h"
 #include "common/ui/program_identity.h"
+#include "common/web/engine_flags.h"
+#include "common/web/open_browsers.h"
+#include "common/webengine/browser_profile.h"
+#include "common/webengine/web_engine_page_view.h"
+#include "extractor/cli/tendril_cli.h"
+#include "extractor/ui/frmmain.h"
 
 #include <QApplication>
 #include <QWebEngineView>

@@ -1,11 +1,11 @@
-#include "common/app_folders.h"
-#include "common/http_client.h"
+#include "common/app/app_folders.h"
+#include "common/net/http_client.h"
+#include "common/ui/message_prompter.h"
+#include "common/ui/program_identity.h"
 #include "updater/core/installer_launcher.h"
 #include "updater/core/internet_transfer.h"
 #include "updater/core/server_settings.h"
 #include "updater/core/updater.h"
-#include "common/ui/message_prompter.h"
-#include "common/ui/program_identity.h"
 #include "updater/ui/update_window.h"
 
 #include <QApplication>

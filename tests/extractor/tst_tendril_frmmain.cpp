@@ -1,8 +1,8 @@
 #include "extractor/ui/frmmain.h"
 
-#include "common/ansi_file.h"
-#include "common/http_client.h"
-#include "common/open_browsers.h"
+#include "common/net/http_client.h"
+#include "common/text/ansi_file.h"
+#include "common/web/open_browsers.h"
 #include "fake_web_view.h"
 #include "test_doubles.h"
 #include "web_wait.h"

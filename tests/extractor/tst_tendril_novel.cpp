@@ -3,9 +3,9 @@
 #include "extractor/core/window_port.h"
 #include "extractor/core/workflow.h"
 
-#include "common/ansi_file.h"
-#include "common/http_client.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/net/http_client.h"
+#include "common/text/ansi_file.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
 #include "web_wait.h"

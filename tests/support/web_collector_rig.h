@@ -3,8 +3,8 @@
 // The in-memory models and a driver over the real web view: the set-up shared by the
 // collector's tests in the browser. A test installs the handlers of the modes it runs.
 #include "collector_models.h"
-#include "common/ansi_file.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/text/ansi_file.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "test_doubles.h"
 #include "web_wait.h"
 

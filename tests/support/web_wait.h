@@ -3,7 +3,7 @@
 // Waiting on the real web view in tests: a full load of a page, a capture, any condition.
 // The waits run an event loop and never sleep: Chromium's pages are fed through the main
 // thread's events, and a wait that sleeps between its checks slows every load many times over.
-#include "common/web_view.h"
+#include "common/web/web_view.h"
 #include "web_wait.h"
 
 #include <QCoreApplication>

@@ -2,8 +2,8 @@
 
 // The real main window for GUI tests: program and save folder in a temporary folder, message
 // boxes answered by a scripted prompter, no start page.
-#include "collector/shell/main_menus.h"
-#include "collector/shell/main_window.h"
+#include "collector/shell/menus/main_menus.h"
+#include "collector/shell/window/main_window.h"
 #include "test_doubles.h"
 
 #include <QStandardPaths>

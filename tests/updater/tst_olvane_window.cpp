@@ -1,5 +1,5 @@
-#include "common/ansi_file.h"
-#include "common/http_client.h"
+#include "common/net/http_client.h"
+#include "common/text/ansi_file.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
 #include "updater/core/installer_launcher.h"

@@ -2,8 +2,8 @@
 
 #include "collector/book/chapter_files.h"
 #include "collector/book/chapter_number.h"
-#include "common/collection_record.h"
-#include "common/text_file.h"
+#include "common/app/collection_record.h"
+#include "common/text/text_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "collector/book/text_lines.h"
 #include "collector/files/numerals.h"
-#include "common/text_tools.h"
+#include "common/text/text_tools.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

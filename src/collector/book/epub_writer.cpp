@@ -4,8 +4,8 @@
 #include "collector/book/text_lines.h"
 #include "collector/book/xml_text.h"
 #include "collector/text/chinese_convert.h"
-#include "common/text_file.h"
-#include "common/text_tools.h"
+#include "common/text/text_file.h"
+#include "common/text/text_tools.h"
 
 #include <QDir>
 #include <QFile>

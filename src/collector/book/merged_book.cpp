@@ -1,8 +1,8 @@
 #include "collector/book/merged_book.h"
 
 #include "collector/book/chapter_number.h"
-#include "common/ansi_file.h"
-#include "common/text_file.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_file.h"
 
 #include <QDir>
 

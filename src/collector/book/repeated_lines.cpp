@@ -1,8 +1,8 @@
 #include "collector/book/repeated_lines.h"
 
-#include "common/ansi_file.h"
-#include "common/text_file.h"
-#include "common/text_tools.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_file.h"
+#include "common/text/text_tools.h"
 
 #include <QDir>
 #include <QFile>

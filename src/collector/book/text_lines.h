@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/text_tools.h"
+#include "common/text/text_tools.h"
 
 #include <QStringView>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "collector/core/collection_settings.h"
 #include "collector/engine/collection_mode.h"
-#include "collector/engine/collection_settings.h"
 
 #include <QString>
 #include <QStringList>

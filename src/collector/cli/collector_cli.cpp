@@ -6,8 +6,8 @@
 #include "common/cli/headless.h"
 #include "common/cli/stop_signals.h"
 #include "common/cli/terminal_progress.h"
-#include "common/web/browser_profile.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/browser_profile.h"
+#include "common/webengine/web_engine_page_view.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -9,13 +9,13 @@
 #include "collector/modes/media_modes.h"
 #include "collector/modes/professional.h"
 #include "collector/tasks/task_commands.h"
-#include "common/app_folders.h"
+#include "common/app/app_folders.h"
 #include "common/cli/stop_signals.h"
 #include "common/cli/terminal_progress.h"
 #include "common/cli/terminal_prompter.h"
 #include "common/clock.h"
 #include "common/prompter.h"
-#include "common/web_view.h"
+#include "common/web/web_view.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "collector/engine/saving.h"
 #include "common/extract/main_text.h"
-#include "common/markers.h"
-#include "common/page_settle.h"
-#include "common/text_tools.h"
+#include "common/text/markers.h"
+#include "common/text/text_tools.h"
+#include "common/web/page_settle.h"
 
 #include <QPointer>
 

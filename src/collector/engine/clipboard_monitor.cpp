@@ -1,9 +1,9 @@
 #include "collector/engine/clipboard_monitor.h"
 
 #include "collector/engine/saving.h"
-#include "common/ansi_file.h"
-#include "common/collection_record.h"
-#include "common/text_tools.h"
+#include "common/app/collection_record.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_tools.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "collector/engine/collection_driver.h"
 
-#include "common/page_settle.h"
+#include "common/web/page_settle.h"
 
 #include <QPointer>
 #include <QUrl>

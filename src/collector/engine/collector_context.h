@@ -1,13 +1,13 @@
 #pragma once
 
+#include "collector/core/collection_settings.h"
+#include "collector/core/ports.h"
 #include "collector/engine/collection_job.h"
-#include "collector/engine/collection_settings.h"
 #include "collector/engine/fetch_policy.h"
-#include "collector/engine/ports.h"
 #include "collector/tasks/url_list.h"
 #include "common/clock.h"
 #include "common/prompter.h"
-#include "common/web_view.h"
+#include "common/web/web_view.h"
 
 namespace quillmoss::engine {
 

@@ -2,7 +2,7 @@
 
 #include "collector/engine/collection_driver.h"
 
-#include "common/wildcard.h"
+#include "common/text/wildcard.h"
 
 #include <QString>
 

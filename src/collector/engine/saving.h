@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collector/engine/collector_context.h"
-#include "common/file_names.h"
+#include "common/text/file_names.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "collector/files/file_commands.h"
 
-#include "collector/engine/ports.h"
+#include "collector/core/ports.h"
 #include "collector/files/numerals.h"
-#include "common/ansi_file.h"
 #include "common/prompter.h"
+#include "common/text/ansi_file.h"
 
 #include <QDir>
 #include <QFile>

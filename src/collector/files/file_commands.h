@@ -2,7 +2,7 @@
 
 #include "collector/files/batch_job.h"
 #include "collector/files/file_list.h"
-#include "common/text_tools.h"
+#include "common/text/text_tools.h"
 
 #include <QList>
 #include <QString>

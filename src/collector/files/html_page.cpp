@@ -1,8 +1,8 @@
 #include "collector/files/html_page.h"
 
 #include "collector/files/file_list.h"
-#include "common/ansi_file.h"
-#include "common/text_tools.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_tools.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "collector/files/numerals.h"
 #include "common/prompter.h"
-#include "common/text_tools.h"
+#include "common/text/text_tools.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/charset.h"
+#include "common/text/charset.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "collector/modes/download_mode.h"
 
 #include "collector/modes/media_names.h"
-#include "common/download.h"
+#include "common/net/download.h"
 
 #include <QTimer>
 

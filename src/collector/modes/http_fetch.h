@@ -1,7 +1,7 @@
 #pragma once
 
 #include "collector/modes/charset.h"
-#include "common/http_client.h"
+#include "common/net/http_client.h"
 
 #include <QObject>
 #include <QString>

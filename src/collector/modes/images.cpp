@@ -1,8 +1,8 @@
 #include "collector/modes/images.h"
 
 #include "collector/modes/media_names.h"
-#include "common/download.h"
-#include "common/image_size.h"
+#include "common/media/image_size.h"
+#include "common/net/download.h"
 
 #include <QElapsedTimer>
 #include <QTimer>

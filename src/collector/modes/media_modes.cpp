@@ -4,7 +4,7 @@
 #include "collector/engine/link_extraction.h"
 #include "collector/modes/download_mode.h"
 #include "collector/modes/images.h"
-#include "common/http_client.h"
+#include "common/net/http_client.h"
 
 namespace quillmoss::modes {
 

@@ -1,6 +1,6 @@
 #include "collector/modes/media_names.h"
 
-#include "common/markers.h"
+#include "common/text/markers.h"
 
 namespace quillmoss::modes {
 

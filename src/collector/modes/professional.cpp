@@ -1,11 +1,11 @@
 #include "collector/modes/professional.h"
 
 #include "collector/engine/saving.h"
-#include "common/ansi_file.h"
-#include "common/collection_record.h"
+#include "common/app/collection_record.h"
 #include "common/extract/main_text.h"
-#include "common/markers.h"
-#include "common/text_tools.h"
+#include "common/text/ansi_file.h"
+#include "common/text/markers.h"
+#include "common/text/text_tools.h"
 
 #include <QTimer>
 #include <QUrl>

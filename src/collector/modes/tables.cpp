@@ -1,10 +1,10 @@
 #include "collector/modes/tables.h"
 
 #include "collector/engine/saving.h"
-#include "common/ansi_file.h"
-#include "common/collection_record.h"
-#include "common/markers.h"
-#include "common/text_tools.h"
+#include "common/app/collection_record.h"
+#include "common/text/ansi_file.h"
+#include "common/text/markers.h"
+#include "common/text/text_tools.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "collector/tasks/first_start.h"
 
 #include "collector/tasks/task_file.h"
-#include "common/app_folders.h"
+#include "common/app/app_folders.h"
 
 #include <QDir>
 

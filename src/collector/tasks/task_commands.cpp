@@ -1,13 +1,13 @@
 #include "collector/tasks/task_commands.h"
 
-#include "collector/engine/collection_settings.h"
-#include "collector/engine/ports.h"
+#include "collector/core/collection_settings.h"
+#include "collector/core/ports.h"
 #include "collector/tasks/shell_port.h"
 #include "collector/tasks/task_lock.h"
 #include "collector/tasks/url_commands.h"
 #include "collector/tasks/url_list.h"
 #include "common/prompter.h"
-#include "common/web_view.h"
+#include "common/web/web_view.h"
 
 #include <QDir>
 #include <QFileInfo>

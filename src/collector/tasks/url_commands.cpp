@@ -1,13 +1,13 @@
 #include "collector/tasks/url_commands.h"
 
-#include "collector/engine/collection_settings.h"
-#include "collector/engine/ports.h"
+#include "collector/core/collection_settings.h"
+#include "collector/core/ports.h"
 #include "collector/tasks/shell_port.h"
 #include "collector/tasks/url_file.h"
-#include "common/ansi_file.h"
-#include "common/open_browsers.h"
 #include "common/prompter.h"
-#include "common/web_view.h"
+#include "common/text/ansi_file.h"
+#include "common/web/open_browsers.h"
+#include "common/web/web_view.h"
 
 #include <QDir>
 #include <QFileInfo>

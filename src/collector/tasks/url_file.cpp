@@ -1,7 +1,7 @@
 #include "collector/tasks/url_file.h"
 
-#include "common/ansi_file.h"
-#include "common/text_tools.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_tools.h"
 
 namespace quillmoss::tasks {
 

@@ -1,8 +1,8 @@
 #include "collector/text/editor_commands.h"
 
 #include "collector/text/find_replace.h"
-#include "common/ansi_file.h"
-#include "common/text_tools.h"
+#include "common/text/ansi_file.h"
+#include "common/text/text_tools.h"
 
 namespace quillmoss::text {
 

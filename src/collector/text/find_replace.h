@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/engine/ports.h"
+#include "collector/core/ports.h"
 #include "common/prompter.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #include "collector/text/folder_files.h"
 
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 
 #include <QDir>
 

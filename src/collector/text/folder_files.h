@@ -1,6 +1,6 @@
 #pragma once
 
-#include "collector/engine/ports.h"
+#include "collector/core/ports.h"
 #include "collector/text/find_replace.h"
 
 #include <QString>

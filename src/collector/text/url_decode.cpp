@@ -1,6 +1,6 @@
 #include "collector/text/url_decode.h"
 
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "common/cli/headless.h"
 
-#include "common/engine_flags.h"
+#include "common/web/engine_flags.h"
 
 #include <QCoreApplication>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "common/extract/html_model.h"
 
-#include "common/charset.h"
 #include "common/extract/css_hiding.h"
+#include "common/text/charset.h"
 
 #include <gumbo.h>
 

@@ -1,6 +1,6 @@
 #include "common/ui/program_identity.h"
 
-#include "common/app_folders.h"
+#include "common/app/app_folders.h"
 
 #include <QApplication>
 #include <QIcon>

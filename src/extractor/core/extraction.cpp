@@ -1,7 +1,7 @@
 #include "extractor/core/extraction.h"
 
 #include "common/extract/main_text.h"
-#include "common/markers.h"
+#include "common/text/markers.h"
 #include "extractor/core/scoring.h"
 #include "extractor/core/title.h"
 #include "extractor/core/window_port.h"

@@ -1,6 +1,6 @@
 #include "extractor/core/file_naming.h"
 
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 
 #include <QDir>
 #include <QFileInfo>

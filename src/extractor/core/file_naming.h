@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/file_names.h"
+#include "common/text/file_names.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "extractor/core/page_source.h"
 
-#include "common/charset.h"
-#include "common/http_client.h"
+#include "common/net/http_client.h"
+#include "common/text/charset.h"
 
 #include <QUrl>
 

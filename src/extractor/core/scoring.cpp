@@ -1,6 +1,6 @@
 #include "extractor/core/scoring.h"
 
-#include "common/text_tools.h"
+#include "common/text/text_tools.h"
 
 #include <algorithm>
 #include <cmath>

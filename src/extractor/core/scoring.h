@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/web_view.h"
+#include "common/web/web_view.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "extractor/core/title.h"
 
-#include "common/text_tools.h"
+#include "common/text/text_tools.h"
 
 namespace tendril::core {
 

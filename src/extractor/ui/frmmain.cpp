@@ -1,9 +1,9 @@
 #include "extractor/ui/frmmain.h"
 
-#include "common/open_browsers.h"
+#include "common/app/remembered_options.h"
 #include "common/prompter.h"
-#include "common/remembered_options.h"
-#include "common/web_view.h"
+#include "common/web/open_browsers.h"
+#include "common/web/web_view.h"
 #include "extractor/core/file_naming.h"
 #include "extractor/core/links.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/http_client.h"
+#include "common/net/http_client.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "updater/core/updater.h"
 
-#include "common/ansi_file.h"
 #include "common/prompter.h"
+#include "common/text/ansi_file.h"
 #include "updater/core/installer_launcher.h"
 #include "updater/core/internet_transfer.h"
 

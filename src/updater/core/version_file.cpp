@@ -1,6 +1,6 @@
 #include "updater/core/version_file.h"
 
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 
 #include <QFile>
 #include <QRegularExpression>

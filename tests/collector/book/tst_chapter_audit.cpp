@@ -2,7 +2,7 @@
 #include "collector/book/chapter_audit.h"
 #include "collector/book/chapter_files.h"
 #include "collector/book/chapter_number.h"
-#include "common/collection_record.h"
+#include "common/app/collection_record.h"
 
 #include "book_fixtures.h"
 

@@ -1,7 +1,7 @@
 // EPUB books from chapter files, checked by the reference validator and the real browser view.
 #include "collector/book/epub_writer.h"
 #include "collector/book/xml_text.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/web_engine_page_view.h"
 
 #include "epub_check.h"
 #include "local_http_server.h"

@@ -1,9 +1,9 @@
 // The article page handlers over a fake web view: what they save, count and load.
 #include "collector/engine/article_handlers.h"
-#include "common/ansi_file.h"
-#include "common/extract/html_model.h"
-#include "common/markers.h"
 #include "collector_rig.h"
+#include "common/extract/html_model.h"
+#include "common/text/ansi_file.h"
+#include "common/text/markers.h"
 #include "test_doubles.h"
 #include "web_wait.h"
 

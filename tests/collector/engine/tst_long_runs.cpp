@@ -2,9 +2,9 @@
 // text late: over a fake web view, with the article and link handlers.
 #include "collector/engine/article_handlers.h"
 #include "collector/engine/link_extraction.h"
-#include "common/ansi_file.h"
-#include "common/page_settle.h"
 #include "collector_rig.h"
+#include "common/text/ansi_file.h"
+#include "common/web/page_settle.h"
 #include "test_doubles.h"
 #include "web_wait.h"
 

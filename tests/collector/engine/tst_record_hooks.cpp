@@ -1,7 +1,7 @@
 // Saved pages reach the collection record with their mode and address; failed saves do not.
 #include "collector/engine/clipboard_monitor.h"
 #include "collector/engine/saving.h"
-#include "common/collection_record.h"
+#include "common/app/collection_record.h"
 
 #include "collector_rig.h"
 

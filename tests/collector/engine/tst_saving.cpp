@@ -1,6 +1,6 @@
 #include "collector/engine/saving.h"
-#include "common/ansi_file.h"
 #include "collector_rig.h"
+#include "common/text/ansi_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "collector/engine/ports.h"
+#include "collector/core/ports.h"
 #include "collector/files/file_commands.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "test_doubles.h"
 
 #include <QDir>

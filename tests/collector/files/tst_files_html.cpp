@@ -1,5 +1,5 @@
 #include "collector/files/html_page.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 
 // Shared set-up of the media mode tests: the in-memory models, a fake web view and a driver.
 #include "collector_rig.h"
-#include "common/http_client.h"
+#include "common/net/http_client.h"
 #include "fake_web_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"

@@ -1,5 +1,5 @@
-#include "collector/engine/collection_settings.h"
-#include "collector/engine/ports.h"
+#include "collector/core/collection_settings.h"
+#include "collector/core/ports.h"
 #include "collector/modes/charset.h"
 #include "collector/modes/professional.h"
 #include "fake_web_view.h"

@@ -1,9 +1,9 @@
 // The link grabbing and image modes in the real browser, on pages served on 127.0.0.1.
 #include "collector/engine/link_extraction.h"
 #include "collector/modes/media_modes.h"
-#include "common/http_client.h"
-#include "common/image_size.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/media/image_size.h"
+#include "common/net/http_client.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
 #include "web_collector_rig.h"

@@ -1,8 +1,8 @@
 #include "collector/engine/collection_driver.h"
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/tables.h"
-#include "common/ansi_file.h"
 #include "collector_rig.h"
+#include "common/text/ansi_file.h"
 #include "test_doubles.h"
 #include "web_wait.h"
 

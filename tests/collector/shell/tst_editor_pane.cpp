@@ -1,6 +1,6 @@
-#include "collector/shell/editor_pane.h"
+#include "collector/shell/panes/editor_pane.h"
 #include "collector/text/find_replace.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "test_doubles.h"
 
 #include <QMimeData>

@@ -1,8 +1,8 @@
-#include "collector/engine/ports.h"
-#include "collector/shell/file_pane.h"
-#include "collector/shell/file_viewer.h"
-#include "collector/shell/main_window.h"
-#include "common/ansi_file.h"
+#include "collector/core/ports.h"
+#include "collector/shell/panes/file_pane.h"
+#include "collector/shell/panes/file_viewer.h"
+#include "collector/shell/window/main_window.h"
+#include "common/text/ansi_file.h"
 #include "test_doubles.h"
 #include "window_rig.h"
 

@@ -1,5 +1,5 @@
-#include "collector/engine/ports.h"
-#include "collector/shell/frmbask.h"
+#include "collector/core/ports.h"
+#include "collector/shell/forms/frmbask.h"
 
 #include <QAction>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // The declared menus in the shipped window: every command item is served, no name twice.
-#include "collector/shell/main_menus.h"
+#include "collector/shell/menus/main_menus.h"
 #include "window_rig.h"
 
 #include <QAction>

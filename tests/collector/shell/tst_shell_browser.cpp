@@ -1,6 +1,6 @@
 // The browse menu's page commands on the real browser, against pages served on 127.0.0.1.
-#include "collector/shell/browser_commands.h"
-#include "common/web/web_engine_page_view.h"
+#include "collector/shell/menus/browser_commands.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "web_wait.h"
 

@@ -1,13 +1,13 @@
 // The main window with the real browser collecting from a local GBK novel site.
 #include "collector/engine/collection_driver.h"
-#include "collector/shell/main_window.h"
-#include "common/ansi_file.h"
-#include "common/web/web_engine_page_view.h"
+#include "collector/shell/window/main_window.h"
+#include "common/text/ansi_file.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "novel_site.h"
 #include "test_doubles.h"
-#include "window_rig.h"
 #include "web_wait.h"
+#include "window_rig.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The shell in the real main window, driven by the names of its controls.
-#include "collector/shell/main_menus.h"
-#include "collector/shell/main_window.h"
-#include "collector/shell/main_shell.h"
-#include "collector/shell/help_menu.h"
+#include "collector/shell/menus/help_menu.h"
+#include "collector/shell/menus/main_menus.h"
+#include "collector/shell/window/main_shell.h"
+#include "collector/shell/window/main_window.h"
 #include "collector/tasks/url_list.h"
 #include "test_doubles.h"
 #include "window_rig.h"
@@ -22,7 +22,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "web_wait.h"
 
 using quillmoss::shell::MainWindow;

@@ -1,9 +1,9 @@
 // What the window's wiring must carry, in the shipped window with the real browser: the table
 // mode's output file, the download walk's progress bar, and pages that try to open pop-ups.
-#include "collector/shell/main_menus.h"
-#include "collector/shell/main_shell.h"
-#include "common/ansi_file.h"
-#include "common/web/web_engine_page_view.h"
+#include "collector/shell/menus/main_menus.h"
+#include "collector/shell/window/main_shell.h"
+#include "common/text/ansi_file.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "web_wait.h"
 #include "window_rig.h"

@@ -1,4 +1,4 @@
-#include "collector/shell/status_panels.h"
+#include "collector/shell/window/status_panels.h"
 
 #include <QTest>
 

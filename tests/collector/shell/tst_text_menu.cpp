@@ -1,14 +1,14 @@
-#include "collector/shell/editor_pane.h"
-#include "collector/shell/frmfind.h"
-#include "collector/shell/main_menus.h"
-#include "collector/shell/main_window.h"
-#include "collector/shell/text_menu.h"
-#include "common/ansi_file.h"
-#include "common/open_browsers.h"
+#include "collector/shell/forms/frmfind.h"
+#include "collector/shell/menus/main_menus.h"
+#include "collector/shell/menus/text_menu.h"
+#include "collector/shell/panes/editor_pane.h"
+#include "collector/shell/window/main_window.h"
+#include "common/text/ansi_file.h"
+#include "common/web/open_browsers.h"
 #include "fake_web_view.h"
 #include "test_doubles.h"
-#include "window_rig.h"
 #include "web_wait.h"
+#include "window_rig.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,5 +1,5 @@
-#include "collector/shell/main_menus.h"
-#include "collector/shell/toolbar.h"
+#include "collector/shell/menus/main_menus.h"
+#include "collector/shell/window/toolbar.h"
 
 #include <QAction>
 #include <QIcon>

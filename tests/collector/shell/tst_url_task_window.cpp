@@ -1,10 +1,10 @@
 // The URL list and task pieces inside the real main window.
-#include "collector/engine/collection_settings.h"
-#include "collector/shell/main_window.h"
+#include "collector/core/collection_settings.h"
+#include "collector/shell/window/main_window.h"
 #include "collector/tasks/task_commands.h"
 #include "collector/tasks/url_list.h"
-#include "common/ansi_file.h"
-#include "common/open_browsers.h"
+#include "common/text/ansi_file.h"
+#include "common/web/open_browsers.h"
 #include "test_doubles.h"
 #include "window_rig.h"
 

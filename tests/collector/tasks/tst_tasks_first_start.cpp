@@ -1,6 +1,6 @@
 #include "collector/tasks/first_start.h"
 #include "collector/tasks/task_file.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "test_files.h"
 
 #include <QDir>

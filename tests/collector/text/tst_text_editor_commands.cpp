@@ -1,5 +1,5 @@
 #include "collector/text/editor_commands.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "test_doubles.h"
 
 #include <QTemporaryDir>

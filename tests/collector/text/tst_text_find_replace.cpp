@@ -1,7 +1,7 @@
 #include "collector/text/find_replace.h"
 #include "collector/text/folder_files.h"
 #include "collector/text/regex_tools.h"
-#include "common/ansi_file.h"
+#include "common/text/ansi_file.h"
 #include "test_doubles.h"
 
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // The main-text engine on the real browser's page model: the same chapter pages as without a
 // browser give the same text, and what only computed style can tell is also left out.
 #include "common/extract/main_text.h"
-#include "common/web/web_engine_page_view.h"
+#include "common/webengine/web_engine_page_view.h"
 #include "extract_fixtures.h"
 #include "local_http_server.h"
 #include "web_wait.h"

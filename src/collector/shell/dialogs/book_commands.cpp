@@ -5,12 +5,12 @@
 #include "collector/book/merged_book.h"
 #include "collector/book/refetch.h"
 #include "collector/book/repeated_lines.h"
-#include "collector/engine/ports.h"
+#include "collector/core/ports.h"
 #include "collector/shell/dialogs/audit_report_dialog.h"
 #include "collector/shell/dialogs/epub_dialog.h"
 #include "collector/shell/dialogs/repeated_lines_dialog.h"
 #include "collector/tasks/url_list.h"
-#include "common/collection_record.h"
+#include "common/app/collection_record.h"
 #include "common/prompter.h"
 
 #include <QApplication>

@@ -2,13 +2,13 @@
 // chapters reordered, the book built as a job with progress, the audit at the end of a run.
 #include "collector/book/epub_build_job.h"
 #include "collector/book/refetch.h"
-#include "collector/engine/ports.h"
+#include "collector/core/ports.h"
 #include "collector/shell/dialogs/audit_report_dialog.h"
 #include "collector/shell/dialogs/book_commands.h"
 #include "collector/shell/dialogs/epub_dialog.h"
 #include "collector/shell/dialogs/repeated_lines_dialog.h"
 #include "collector/tasks/url_list.h"
-#include "common/collection_record.h"
+#include "common/app/collection_record.h"
 #include "test_doubles.h"
 
 #include <QDir>

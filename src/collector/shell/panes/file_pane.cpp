@@ -1,0 +1,414 @@
+#include "collector/shell/panes/file_pane.h"
+
+#include "collector/files/folder_commands.h"
+#include "collector/shell/panes/file_viewer.h"
+#include "common/media/image_address.h"
+#include "common/media/image_size.h"
+#include "common/net/download.h"
+#include "common/net/http_client.h"
+#include "common/prompter.h"
+#include "common/text/ansi_file.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QToolTip>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace quillmoss::shell {
+
+namespace {
+constexpr int kPathRole = Qt::UserRole;
+
+QString cleanFolder(const QString &path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+} // namespace
+
+FilePane::FilePane(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FilePane"));
+    m_drive = new QComboBox(this);
+    m_drive->setObjectName(QStringLiteral("Drive1"));
+    m_dirs = new QListWidget(this);
+    m_dirs->setObjectName(QStringLiteral("Dir1"));
+    m_files = new QListWidget(this);
+    m_files->setObjectName(QStringLiteral("File1"));
+    m_type = new QComboBox(this);
+    m_type->setObjectName(QStringLiteral("Combo2"));
+    m_type->setEditable(true);
+    m_type->addItems({QStringLiteral("*.txt"), QStringLiteral("*.jpg"), QStringLiteral("*.htm"), QStringLiteral("*.ini"),
+                      QStringLiteral("*.asp"), QStringLiteral("*.php"), QStringLiteral("*.png"), QStringLiteral("*.bmp"),
+                      QStringLiteral("*.*")});
+    m_type->setCurrentIndex(0);
+
+    auto *box = new QVBoxLayout(this);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->setSpacing(2);
+    box->addWidget(m_drive);
+    box->addWidget(m_dirs, 2);
+    box->addWidget(m_files, 3);
+    box->addWidget(m_type);
+
+    m_dirs->setIconSize(QSize(16, 16));
+    m_files->setMouseTracking(true);
+    m_files->viewport()->installEventFilter(this);
+    m_dirs->viewport()->installEventFilter(this);
+    m_files->setAcceptDrops(true);
+    m_files->viewport()->setAcceptDrops(true);
+    m_files->setDragDropMode(QAbstractItemView::DropOnly);
+
+    connect(m_drive, &QComboBox::activated, this, [this](int i) { setDrive(m_drive->itemData(i).toString()); });
+    connect(m_dirs, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { setFolder(item->data(kPathRole).toString()); });
+    // A new current row (mouse or keys) opens the file; a click on the row already current
+    // opens it again, as a click on the list always does.
+    connect(m_files, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!m_filling && row >= 0) {
+            m_openedByRowChange = true;
+            openSelectedFile();
+        }
+    });
+    connect(m_files, &QListWidget::itemClicked, this, [this](QListWidgetItem *) {
+        if (!std::exchange(m_openedByRowChange, false)) {
+            openSelectedFile();
+        }
+    });
+    // Type box click, or a pattern typed and confirmed with Enter.
+    m_type->setInsertPolicy(QComboBox::NoInsert);
+    connect(m_type, &QComboBox::activated, this, [this](int) { setPattern(m_type->currentText()); });
+    connect(m_type->lineEdit(), &QLineEdit::returnPressed, this, [this] { setPattern(m_type->currentText()); });
+
+    fillDrives();
+    setFolder(QDir::currentPath());
+}
+
+void FilePane::setMenus(QMenu *folderMenu, QMenu *fileMenu)
+{
+    m_folderMenu = folderMenu;
+    m_fileMenu = fileMenu;
+}
+
+QString FilePane::folder() const { return files::withSlash(m_folder); }
+
+void FilePane::refresh() { fillFiles(); }
+
+void FilePane::setPattern(const QString &pattern)
+{
+    m_pattern = pattern;
+    if (m_type->currentText() != pattern) {
+        m_type->setEditText(pattern);
+    }
+    fillFiles();
+}
+
+int FilePane::selectedIndex() const { return m_files->currentRow(); }
+
+void FilePane::setSelectedIndex(int index)
+{
+    m_filling = true;
+    m_files->setCurrentRow(index);
+    m_filling = false;
+}
+
+bool FilePane::setFolder(const QString &folder)
+{
+    const QString path = cleanFolder(folder);
+    if (!QFileInfo(path).isDir()) {
+        return false; // a folder that is not there leaves the lists where they were
+    }
+    m_folder = path;
+    syncDrive();
+    fillFolders();
+    fillFiles();
+    emit folderChanged(saveFolder());
+    return true;
+}
+
+QString FilePane::drive() const { return m_drive->currentData().toString(); }
+
+bool FilePane::setDrive(const QString &rootPath)
+{
+    const QStorageInfo volume(rootPath);
+    if (!volume.isValid() || !volume.isReady()) {
+        syncDrive(); // not ready: the lists stay where they were
+        return false;
+    }
+    const QString target = m_driveFolders.value(volume.rootPath(), volume.rootPath());
+    if (!setFolder(target) && !setFolder(volume.rootPath())) {
+        syncDrive();
+        return false;
+    }
+    return true;
+}
+
+void FilePane::refreshFolders() { fillFolders(); }
+
+QString FilePane::highlightedFolder() const
+{
+    const QListWidgetItem *item = m_dirs->currentItem();
+    return item ? item->data(kPathRole).toString() : m_folder;
+}
+
+void FilePane::fillDrives()
+{
+    m_drive->clear();
+    QList<QStorageInfo> volumes = QStorageInfo::mountedVolumes();
+    std::sort(volumes.begin(), volumes.end(),
+              [](const QStorageInfo &a, const QStorageInfo &b) { return a.rootPath() < b.rootPath(); });
+    for (const QStorageInfo &v : volumes) {
+        if (!v.isValid() || !v.isReady()) {
+            continue;
+        }
+        QString label = v.rootPath();
+        if (!v.displayName().isEmpty() && v.displayName() != v.rootPath()) {
+            label += QStringLiteral("  [") + v.displayName() + QLatin1Char(']');
+        }
+        m_drive->addItem(label, v.rootPath());
+    }
+}
+
+void FilePane::syncDrive()
+{
+    const QString root = QStorageInfo(m_folder).rootPath();
+    m_driveFolders.insert(root, m_folder);
+    int i = m_drive->findData(root);
+    if (i < 0) {
+        fillDrives();
+        i = m_drive->findData(root);
+    }
+    m_drive->setCurrentIndex(i);
+}
+
+void FilePane::fillFolders()
+{
+    m_dirs->clear();
+    const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
+    const QIcon closed = style()->standardIcon(QStyle::SP_DirIcon);
+    // The chain from the root down to the current folder, then its subfolders.
+    QStringList chain;
+    QDir d(m_folder);
+    chain.prepend(d.absolutePath());
+    while (d.cdUp()) {
+        chain.prepend(d.absolutePath());
+    }
+    int depth = 0;
+    QListWidgetItem *current = nullptr;
+    for (const QString &p : chain) {
+        const QString name = p == u"/" ? p : QFileInfo(p).fileName();
+        auto *item = new QListWidgetItem(open, QString(depth * 2, QLatin1Char(' ')) + name, m_dirs);
+        item->setData(kPathRole, p);
+        current = item;
+        ++depth;
+    }
+    const QStringList subs = QDir(m_folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    for (const QString &s : subs) {
+        auto *item = new QListWidgetItem(closed, QString(depth * 2, QLatin1Char(' ')) + s, m_dirs);
+        item->setData(kPathRole, files::withSlash(m_folder) + s);
+    }
+    m_dirs->setCurrentItem(current);
+}
+
+void FilePane::fillFiles()
+{
+    const QString selected = selectedName();
+    m_filling = true;
+    m_names = files::listFiles(m_folder, m_pattern);
+    m_files->clear();
+    m_files->addItems(m_names);
+    const int again = int(m_names.indexOf(selected));
+    m_files->setCurrentRow(again);
+    m_filling = false;
+}
+
+void FilePane::openSelectedFile()
+{
+    const QString name = selectedName();
+    if (name.isEmpty()) {
+        return;
+    }
+    const QString path = folder() + name;
+    if (m_editor) {
+        m_editor->setText(QString());
+    }
+    if (files::isTextFileName(name)) {
+        if (m_imageVisible) {
+            m_imageVisible = false;
+            emit viewChanged(false);
+        }
+        if (m_editor) {
+            if (const auto text = common::readAnsiFile(path)) {
+                m_editor->setText(*text);
+            }
+        }
+    } else if (files::isImageFileName(name)) {
+        const common::ImageSize size = common::ReadImageSize(path);
+        if (m_status) {
+            m_status->setPanel(3, QStringLiteral("图像尺寸:") + QString::number(size.width) + QStringLiteral(" x ") +
+                                      QString::number(size.height));
+        }
+        if (!m_imageVisible) {
+            m_imageVisible = true;
+            emit viewChanged(true);
+        }
+        if (m_viewer) {
+            m_viewer->showPicture(path);
+        }
+    }
+}
+
+bool FilePane::dropText(const QString &text)
+{
+    const auto name = files::droppedFileName(text);
+    if (!name) {
+        return false;
+    }
+    if (!m_http) {
+        m_ownHttp = m_ownHttp ? m_ownHttp : new common::HttpClient(this);
+        m_http = m_ownHttp;
+    }
+    const QString target = saveFolder() + *name;
+    // The body streams into a temporary file that replaces the target only when complete: a
+    // failed download writes nothing.
+    auto *download = common::Download::toFile(*m_http, text, target, -1, this);
+    connect(download, &common::Download::finished, this,
+            [this, download, target, name = *name](const common::DownloadResult &r) {
+                download->deleteLater();
+                if (r.ok) {
+                    const QString widened = files::widenedPattern(m_pattern, name);
+                    if (widened != m_pattern) {
+                        setPattern(widened);
+                    } else {
+                        fillFiles();
+                    }
+                }
+                emit downloadFinished(target, r.ok);
+            });
+    return true;
+}
+
+void FilePane::newSubfolder()
+{
+    if (!m_prompter) {
+        return;
+    }
+    fillFolders();
+    const QString proposal = files::folderNameProposal(m_browserSelection ? m_browserSelection() : QString());
+    if (const auto created = files::createSubfolder(m_folder, *m_prompter, proposal)) {
+        // The folder list moves into the new folder, where the user will want to save.
+        setFolder(*created);
+    }
+}
+
+void FilePane::deleteCurrentFolder()
+{
+    if (!m_prompter) {
+        return;
+    }
+    const QString target = highlightedFolder();
+    if (files::deleteFolder(target, int(m_names.size()), *m_prompter)) {
+        if (cleanFolder(target) == m_folder) {
+            QDir up(m_folder);
+            up.cdUp();
+            setFolder(up.absolutePath());
+        } else {
+            fillFolders();
+        }
+    }
+}
+
+void FilePane::openFolderInFileManager() { QDesktopServices::openUrl(QUrl::fromLocalFile(m_folder)); }
+
+void FilePane::updateToolTip(const QPoint &viewportPos)
+{
+    const QListWidgetItem *item = m_files->itemAt(viewportPos);
+    if (!item) {
+        m_files->setToolTip(QString());
+        return;
+    }
+    m_files->setToolTip(QStringLiteral("文件总数：") + QString::number(m_files->count()) + QStringLiteral("，当前文件：“") +
+                        item->text() + QStringLiteral("” 位列第：") + QString::number(m_files->row(item) + 1) +
+                        QStringLiteral(" 个"));
+}
+
+bool FilePane::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool onFiles = watched == m_files->viewport();
+    const bool onDirs = watched == m_dirs->viewport();
+    if (!onFiles && !onDirs) {
+        return QWidget::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        QMenu *menu = onFiles ? m_fileMenu : m_folderMenu;
+        if (me->button() == Qt::RightButton && menu) {
+            menu->popup(me->globalPosition().toPoint());
+            return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove: {
+        auto *me = static_cast<QMouseEvent *>(event);
+        if (onFiles && me->buttons() == Qt::NoButton) {
+            updateToolTip(me->position().toPoint());
+        }
+        break;
+    }
+    case QEvent::ToolTip:
+        if (onFiles) {
+            auto *he = static_cast<QHelpEvent *>(event);
+            if (m_files->toolTip().isEmpty()) {
+                QToolTip::hideText();
+            } else {
+                QToolTip::showText(he->globalPos(), m_files->toolTip(), m_files);
+            }
+            return true;
+        }
+        break;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+        if (onFiles) {
+            auto *de = static_cast<QDropEvent *>(event);
+            if (de->mimeData()->hasText()) {
+                de->setDropAction((de->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+                de->accept();
+            } else {
+                de->ignore();
+            }
+            return true;
+        }
+        break;
+    case QEvent::Drop:
+        if (onFiles) {
+            auto *de = static_cast<QDropEvent *>(event);
+            if (de->mimeData()->hasText()) {
+                de->setDropAction((de->modifiers() & Qt::ControlModifier) ? Qt::CopyAction : Qt::MoveAction);
+                de->accept();
+                // A picture dragged from a page: its real address, not a lazy placeholder.
+                const QMimeData *mime = de->mimeData();
+                dropText(common::droppedPictureAddress(mime->text().trimmed(),
+                                                       mime->hasHtml() ? mime->html() : QString()));
+            }
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quillmoss::shell

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "collector/core/ports.h"
+
+#include <QStatusBar>
+
+#include <array>
+#include <functional>
+
+class QLabel;
+class QProgressBar;
+
+namespace quillmoss::shell {
+
+// The status bar StBar with its five panels and the progress bar PBar1 beside panel 3.
+class StatusPanels final : public QStatusBar, public engine::StatusSink {
+    Q_OBJECT
+public:
+    explicit StatusPanels(QWidget *parent = nullptr);
+
+    void setPanel(int panel, const QString &text) override;
+    // A notice that an empty text does not wipe (the browser clears its status text at every
+    // load); the next text that says something replaces it.
+    void setNotice(int panel, const QString &text);
+    QString panel(int panel) const override;
+    void setProgressVisible(bool visible) override;
+    void setProgressMaximum(int maximum) override;
+    void setProgressValue(int value) override;
+
+    QProgressBar *progressBar() const { return m_progress; }
+    // Clicks on a panel (1..5).
+    std::function<void(int panel)> onPanelClicked;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showTime();
+
+    std::array<QLabel *, 6> m_panels{}; // 1..5
+    std::array<bool, 6> m_notice{};
+    QProgressBar *m_progress = nullptr;
+};
+
+} // namespace quillmoss::shell

@@ -1,0 +1,762 @@
+#include "common/webengine/web_engine_page_view.h"
+
+#include "common/webengine/browser_profile.h"
+
+#include "common/media/image_address.h"
+#include "common/web/engine_flags.h"
+
+#include <QAction>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QVariant>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include <memory>
+
+namespace common {
+
+namespace {
+
+// Our own scripts run in an isolated world: the page cannot replace JSON or Array there.
+constexpr quint32 kCaptureWorld = QWebEngineScript::ApplicationWorld;
+
+QString randomToken()
+{
+    return QStringLiteral("qm%1%2")
+        .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'))
+        .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+}
+
+// innerText comes back with LF (and a stray CR now and then): every line break becomes CR LF.
+QString crlf(QString text)
+{
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
+        return text;
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return text;
+}
+
+QString quoted(const QString &s)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+// One function per capture. Mutations first; innerText of every block is read before the
+// block markers go in, so that layout is computed once. The HTML of the blocks is not sent
+// per block (nested blocks would repeat it): comment markers are put at the start and end of
+// each block, the document is serialised once, the markers are taken out again, and the
+// reader cuts each block's innerHTML out of that one string.
+// The answer is a plain object handed over as it is (no JSON text to build and parse), and
+// every short text goes once into a table of strings that the fields point into: nested
+// blocks often share one innerText, and a link's HTML is often its text. Non-ASCII text is
+// the costly part of the hand-over, so each copy saved counts.
+const char kCaptureJs[] = R"JS(
+(function (spec, token) {
+  var strs = [], seen = new Map();
+  // A text with a lone surrogate would reach us with U+FFFD in its place; such a text goes
+  // as JSON, which keeps it as it is.
+  var anySur = /[\uD800-\uDFFF]/, lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?:^|[^\uD800-\uDBFF])[\uDC00-\uDFFF]/;
+  var str = function (v) {
+    var s = v === undefined || v === null ? '' : String(v);
+    return anySur.test(s) && lone.test(s) ? { json: JSON.stringify(s) } : s;
+  };
+  var put = function (v) {
+    var s = v === undefined || v === null ? '' : String(v), k = seen.get(s);
+    if (k === undefined) { k = strs.length; strs.push(str(s)); seen.set(s, k); }
+    return k;
+  };
+  var out = { valid: true, url: str(location.href), title: str(document.title || ''),
+              hasBody: !!document.body, strings: strs };
+  spec.emptyTags.forEach(function (tag) {
+    try {
+      Array.prototype.slice.call(document.getElementsByTagName(tag)).forEach(function (el) {
+        try { el.innerText = ''; } catch (e) {}
+      });
+    } catch (e) {}
+  });
+  if (spec.bodyText) {
+    var bt = '';
+    try { bt = document.body ? document.body.innerText : ''; } catch (e) {}
+    out.bodyText = put(bt);
+  }
+  if (spec.links) {
+    var ls = [];
+    Array.prototype.forEach.call(document.links, function (a) {
+      var t = '', h = '';
+      try { t = a.innerText; } catch (e) {}
+      try { h = a.innerHTML; } catch (e) {}
+      ls.push(put(a.href), put(t), put(h));
+    });
+    out.links = ls;
+  }
+  if (spec.tables) {
+    out.tables = [];
+    Array.prototype.forEach.call(document.getElementsByTagName('table'), function (t) {
+      var rows = [];
+      Array.prototype.forEach.call(t.rows || [], function (r) {
+        var cells = [];
+        Array.prototype.forEach.call(r.cells || [], function (c) { cells.push(put(c.innerText)); });
+        rows.push(cells);
+      });
+      out.tables.push([rows, str(t.innerHTML), str(t.outerHTML)]);
+    });
+  }
+  if (spec.images) {
+    var is = [];
+    Array.prototype.forEach.call(document.images, function (i) {
+      var a = function (n) { return put(i.getAttribute(n) || ''); };
+      is.push(put(i.src), i.width | 0, i.height | 0, put(i.alt), a('srcset'), a('data-src'), a('data-original'),
+              a('data-lazy-src'), a('data-url'), a('lazy-src'), put(i.currentSrc || ''),
+              i.complete ? i.naturalWidth | 0 : 0, i.complete ? i.naturalHeight | 0 : 0);
+    });
+    out.images = is;
+  }
+  var root = document.documentElement;
+  if (spec.pageModel && root) {
+    // Document order without recursion: 1 opens an element (tag, hidden flags, id, class,
+    // role, href, rel), 0 is a text, -1 closes. A hidden element goes without its content.
+    var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|math|canvas|audio|video|select|textarea)$/;
+    var bgs = new Map();
+    var rgb = function (c) {
+      var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(c || '');
+      if (!m || (m[4] !== undefined && parseFloat(m[4]) < 0.05)) return null;
+      return [+m[1], +m[2], +m[3]];
+    };
+    var bgOf = function (el) {
+      if (!el || el.nodeType !== 1) return [255, 255, 255];
+      if (bgs.has(el)) return bgs.get(el);
+      var cs = getComputedStyle(el), v;
+      if (cs.backgroundImage && cs.backgroundImage !== 'none') v = false;
+      else v = rgb(cs.backgroundColor) || bgOf(el.parentElement);
+      bgs.set(el, v);
+      return v;
+    };
+    var ownText = function (el) {
+      for (var c = el.firstChild; c; c = c.nextSibling) if (c.nodeType === 3 && /\S/.test(c.data)) return true;
+      return false;
+    };
+    while (stack.length) {
+      var n = stack.pop();
+      if (n === null) { tree.push(-1); continue; }
+      if (n.nodeType === 3) { tree.push(0, put(n.data)); continue; }
+      if (n.nodeType !== 1) continue;
+      var tag = String(n.localName || '').toLowerCase(), h = 0, cs = null;
+      try { cs = getComputedStyle(n); } catch (e) {}
+      if (cs && n !== root && n !== document.body) {
+        if (cs.display === 'none' || cs.visibility === 'hidden' || cs.visibility === 'collapse'
+            || parseFloat(cs.opacity) <= 0.01 || /inset\((50|100)%/.test(cs.clipPath || '')
+            || /^rect\(0px,? 0px,? 0px,? 0px\)/.test(cs.clip || '') || parseFloat(cs.textIndent) <= -999) {
+          h = 1;
+        } else if (cs.position === 'absolute' || cs.position === 'fixed' || cs.overflow === 'hidden' || cs.overflowX === 'hidden') {
+          var r = n.getBoundingClientRect();
+          if (r.right <= 0 || r.bottom + window.scrollY <= 0 || (cs.overflow === 'hidden' && (r.width <= 1 || r.height <= 1))) h = 1;
+        }
+        if (!h && ownText(n)) {
+          if (parseFloat(cs.fontSize) < 3) h |= 4;
+          var fg = rgb(cs.color), bg = bgOf(n);
+          if (fg && bg && Math.abs(fg[0] - bg[0]) <= 8 && Math.abs(fg[1] - bg[1]) <= 8 && Math.abs(fg[2] - bg[2]) <= 8) h |= 2;
+        }
+      }
+      if (n.hidden || n.getAttribute('aria-hidden') === 'true') h |= 1;
+      var isLink = tag === 'a' || tag === 'link';
+      tree.push(1, put(tag), h, put(n.id), put(typeof n.className === 'string' ? n.className : ''),
+                put(n.getAttribute('role')), put(isLink && typeof n.href === 'string' ? n.href : ''),
+                put(isLink ? n.getAttribute('rel') : ''));
+      // The head is never shown, but its links say which page is next.
+      if (((h & 1) && tag !== 'head') || skip.test(tag)) { tree.push(-1); continue; }
+      stack.push(null);
+      for (var c = n.lastChild; c; c = c.previousSibling) stack.push(c);
+    }
+    out.tree = tree;
+  }
+  if (spec.blocks && root) {
+    var els = Array.prototype.slice.call(document.querySelectorAll('td,div'));
+    var bs = [];
+    els.forEach(function (el) { bs.push(put(el.tagName), put(el.innerText)); });
+    out.blocks = bs;
+    var marks = [];
+    els.forEach(function (el, i) {
+      try {
+        var s = document.createComment(token + 's' + i), e = document.createComment(token + 'e' + i);
+        el.insertBefore(s, el.firstChild);
+        el.appendChild(e);
+        marks.push(s, e);
+      } catch (e) {}
+    });
+    out.marked = str(root.outerHTML);
+    marks.forEach(function (m) { if (m.parentNode) m.parentNode.removeChild(m); });
+  } else if (spec.html) {
+    out.html = root ? str(root.outerHTML) : '';
+  }
+  if (spec.selection) {
+    try {
+      var sel = window.getSelection();
+      if (sel && sel.rangeCount > 0 && !sel.isCollapsed) {
+        out.selectionText = str(sel.toString());
+        var box = document.createElement('div');
+        for (var r = 0; r < sel.rangeCount; ++r) box.appendChild(sel.getRangeAt(r).cloneContents());
+        out.selectionHtml = str(box.innerHTML);
+      }
+    } catch (e) {}
+  }
+  try {
+    var ae = document.activeElement;
+    out.activeElementHref = str(ae && typeof ae.href === 'string' ? ae.href : '');
+  } catch (e) {}
+  return out;
+})
+)JS";
+
+// A text of the capture's answer: a string, or {json: "..."} for a text that a plain string
+// could not carry unchanged.
+QString textOf(const QVariant &v)
+{
+    if (v.typeId() != QMetaType::QVariantMap) {
+        return v.toString();
+    }
+    const QByteArray json = '[' + v.toMap().value(QStringLiteral("json")).toString().toUtf8() + ']';
+    return QJsonDocument::fromJson(json).array().at(0).toString();
+}
+
+// Takes the block markers out of the serialised document; records where each block's inner
+// HTML starts and ends in the clean text.
+QString stripMarkers(const QString &marked, const QString &token, QList<qsizetype> &starts, QList<qsizetype> &ends)
+{
+    const QString open = QLatin1String("<!--") + token;
+    QString clean;
+    clean.reserve(marked.size());
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = marked.indexOf(open, from);
+        if (at < 0) {
+            break;
+        }
+        const qsizetype close = marked.indexOf(QLatin1String("-->"), at + open.size());
+        if (close < 0) {
+            break;
+        }
+        clean.append(QStringView(marked).mid(from, at - from));
+        const QStringView tag = QStringView(marked).mid(at + open.size(), close - at - open.size());
+        bool ok = false;
+        const qsizetype index = tag.mid(1).toLongLong(&ok);
+        if (ok && index >= 0 && index < starts.size()) {
+            if (tag.startsWith(QLatin1Char('s'))) {
+                starts[index] = clean.size();
+            } else if (tag.startsWith(QLatin1Char('e'))) {
+                ends[index] = clean.size();
+            }
+        }
+        from = close + 3;
+    }
+    clean.append(QStringView(marked).mid(from));
+    return clean;
+}
+
+// The capture's tree of the rendered document as a page model.
+template <typename Text>
+void readPageModel(const QVariantList &tree, const Text &text, PageSnapshot &snap)
+{
+    extract::PageModel &model = snap.pageModel;
+    model.url = snap.url;
+    model.title = snap.title;
+    extract::PageModelBuilder builder(model);
+    for (qsizetype i = 0; i < tree.size();) {
+        const int code = tree.at(i).toInt();
+        if (code == 0 && i + 1 < tree.size()) {
+            builder.text(text(tree.at(i + 1)));
+            i += 2;
+        } else if (code == 1 && i + 7 < tree.size()) {
+            extract::ElementAttrs a{text(tree.at(i + 3)), text(tree.at(i + 4)).simplified(), text(tree.at(i + 5)),
+                                    text(tree.at(i + 6)), text(tree.at(i + 7))};
+            builder.open(extract::tagFromName(text(tree.at(i + 1))), quint8(tree.at(i + 2).toInt()), std::move(a));
+            i += 8;
+        } else {
+            builder.close();
+            ++i;
+        }
+    }
+    builder.finish();
+}
+
+// Content is handed to the browser as a data: address, which Chromium refuses beyond
+// 2 MiB once percent-encoded.
+bool fitsDataUrl(const QByteArray &data, qsizetype prefixSize)
+{
+    constexpr qsizetype kMaxUrlChars = 2 * 1024 * 1024;
+    qsizetype size = prefixSize;
+    for (const char c : data) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'
+            || c == '.' || c == '_' || c == '~';
+        size += plain ? 1 : 3;
+        if (size >= kMaxUrlChars) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// The page: refuses new windows, silences script dialogs on request, and passes the
+// document-ready message of our injected script to the view.
+class WebEnginePage final : public QWebEnginePage {
+public:
+    WebEnginePage(QWebEngineProfile *profile, WebEnginePageView *view)
+        : QWebEnginePage(profile, view), m_view(view)
+    {
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
+    {
+        if (isMainFrame) {
+            Q_EMIT m_view->beforeNavigate(url.toString());
+        }
+        return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+    }
+    QWebEnginePage *createWindow(WebWindowType) override
+    {
+        // Refused; the view reports the request and the window navigates in place.
+        QMetaObject::invokeMethod(m_view, [v = QPointer(m_view)] { if (v) v->onCreateWindow(); },
+                                  Qt::QueuedConnection);
+        return nullptr;
+    }
+    void javaScriptAlert(const QUrl &origin, const QString &msg) override
+    {
+        if (!m_view->m_silent) {
+            QWebEnginePage::javaScriptAlert(origin, msg);
+        }
+    }
+    bool javaScriptConfirm(const QUrl &origin, const QString &msg) override
+    {
+        return m_view->m_silent ? false : QWebEnginePage::javaScriptConfirm(origin, msg);
+    }
+    bool javaScriptPrompt(const QUrl &origin, const QString &msg, const QString &def, QString *result) override
+    {
+        return m_view->m_silent ? false : QWebEnginePage::javaScriptPrompt(origin, msg, def, result);
+    }
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int line,
+                                  const QString &source) override
+    {
+        if (message == m_view->m_closeToken) {
+            Q_EMIT m_view->windowCloseRequested();
+            return;
+        }
+        if (message.startsWith(m_view->m_readyToken)) {
+            m_view->onDocumentReady(message.mid(m_view->m_readyToken.size()));
+            return;
+        }
+        Q_UNUSED(level)
+        Q_UNUSED(line)
+        Q_UNUSED(source)
+    }
+
+private:
+    WebEnginePageView *m_view;
+};
+
+WebEnginePageView::WebEnginePageView(QObject *parent) : WebView(parent)
+{
+    init(nullptr);
+}
+
+WebEnginePageView::WebEnginePageView(QWebEngineProfile *profile, QObject *parent) : WebView(parent)
+{
+    init(profile);
+}
+
+WebEnginePageView::~WebEnginePageView()
+{
+    // The page goes first: its signals must not reach a half-destroyed view.
+    if (m_page) {
+        m_page->disconnect(this);
+        delete m_page;
+        m_page = nullptr;
+    }
+}
+
+void WebEnginePageView::init(QWebEngineProfile *profile)
+{
+    m_readyToken = randomToken() + QLatin1Char(':');
+    m_closeToken = randomToken();
+    // In case this page starts the engine.
+    addBrowserEngineFlags();
+    if (!profile) {
+        profile = BrowserProfile::current() ? BrowserProfile::current() : QWebEngineProfile::defaultProfile();
+    }
+    m_page = new WebEnginePage(profile, this);
+
+    QWebEngineScript ready;
+    ready.setName(QStringLiteral("quillmoss-document-ready"));
+    ready.setInjectionPoint(QWebEngineScript::DocumentReady);
+    ready.setRunsOnSubFrames(false);
+    ready.setWorldId(kCaptureWorld);
+    ready.setSourceCode(QStringLiteral("console.info(%1 + location.href);").arg(quoted(m_readyToken)));
+    m_page->scripts().insert(ready);
+
+    // Chromium lets a script close only a window that a script opened; the host answers
+    // every close request, so the page's close is routed to us.
+    QWebEngineScript close;
+    close.setName(QStringLiteral("quillmoss-window-close"));
+    close.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    close.setRunsOnSubFrames(false);
+    close.setWorldId(QWebEngineScript::MainWorld);
+    close.setSourceCode(
+        QStringLiteral("(function(){var t=%1;window.close=function(){console.info(t);};})();").arg(quoted(m_closeToken)));
+    m_page->scripts().insert(close);
+
+    connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEnginePageView::onLoadingChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString &t) {
+        // Qt shows the address while a document has no title; the document's title is "".
+        m_title = (t == m_page->url().toString() || t == m_page->url().toDisplayString()) ? QString() : t;
+        Q_EMIT titleChanged(m_title);
+    });
+    connect(m_page, &QWebEnginePage::linkHovered, this, &WebView::statusTextChanged);
+    connect(m_page, &QWebEnginePage::loadProgress, this, [this](int p) { Q_EMIT progressChanged(p, 100); });
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, &WebView::windowCloseRequested);
+    connect(m_page, &QWebEnginePage::urlChanged, this, [this] { updateCommandStates(); });
+    connect(m_page->action(QWebEnginePage::Back), &QAction::changed, this, &WebEnginePageView::updateCommandStates);
+    connect(m_page->action(QWebEnginePage::Forward), &QAction::changed, this,
+            &WebEnginePageView::updateCommandStates);
+}
+
+QWebEnginePage *WebEnginePageView::page() const
+{
+    return m_page;
+}
+
+void WebEnginePageView::navigate(const QString &url)
+{
+    restrictLocalPage(false);
+    const QUrl target = QUrl::fromUserInput(url);
+    m_page->load(target.isValid() ? target : QUrl(QStringLiteral("about:blank")));
+}
+
+void WebEnginePageView::showHtml(const QString &html, const QString &baseUrl, const QString &localCopy)
+{
+    const QByteArray data = html.toUtf8();
+    const QString mime = QStringLiteral("text/html;charset=UTF-8");
+    if (fitsDataUrl(data, mime.size() + 6)) {
+        restrictLocalPage(false);
+        const QUrl base = QUrl::fromUserInput(baseUrl);
+        m_page->setContent(data, mime, base.isValid() ? base : QUrl(QStringLiteral("about:blank")));
+        return;
+    }
+    restrictLocalPage(true);
+    m_page->load(QUrl::fromLocalFile(localCopy));
+}
+
+void WebEnginePageView::restrictLocalPage(bool on)
+{
+    // Our own capture scripts run in their own world and are not affected.
+    if (on == m_restricted) {
+        return;
+    }
+    m_restricted = on;
+    QWebEngineSettings *s = m_page->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, !on);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !on);
+}
+
+QString WebEnginePageView::location() const
+{
+    const QUrl url = m_page->url();
+    return url.isEmpty() ? QStringLiteral("about:blank") : url.toString();
+}
+
+QString WebEnginePageView::title() const
+{
+    return m_title;
+}
+
+void WebEnginePageView::setSilent(bool on)
+{
+    m_silent = on;
+}
+
+void WebEnginePageView::onLoadingChanged(const QWebEngineLoadingInfo &info)
+{
+    switch (info.status()) {
+    case QWebEngineLoadingInfo::LoadStartedStatus:
+        m_busy = true;
+        m_title.clear();
+        m_httpStatus = 0;
+        m_loadError.clear();
+        Q_EMIT downloadBegin();
+        break;
+    case QWebEngineLoadingInfo::LoadStoppedStatus:
+        // Stopped or replaced by a newer load: no document to hand on.
+        m_busy = false;
+        Q_EMIT downloadComplete();
+        break;
+    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case QWebEngineLoadingInfo::LoadFailedStatus:
+        // A failed load still completes (the page shows an error text), so a job goes on; the
+        // job asks how it went.
+        m_busy = false;
+        recordOutcome(info);
+        Q_EMIT downloadComplete();
+        updateCommandStates();
+        Q_EMIT documentComplete(true, location());
+        break;
+    }
+}
+
+void WebEnginePageView::recordOutcome(const QWebEngineLoadingInfo &info)
+{
+    m_httpStatus = 0;
+    m_loadError.clear();
+    const bool http = info.url().scheme().startsWith(QLatin1String("http"));
+    if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+        m_httpStatus = info.errorCode();
+    } else if (http && info.status() == QWebEngineLoadingInfo::LoadSucceededStatus) {
+        m_httpStatus = 200;
+    }
+    if (m_httpStatus >= 400) {
+        m_loadError = QStringLiteral("HTTP %1").arg(m_httpStatus);
+    } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
+        m_loadError = info.errorString().isEmpty() ? QStringLiteral("error %1").arg(info.errorCode())
+                                                   : info.errorString();
+    }
+}
+
+void WebEnginePageView::onDocumentReady(const QString &scriptUrl)
+{
+    // Only the earlier moment of the load under way counts; a late message after the full
+    // load has nothing to add. The address is the view's (an error page reports its own).
+    Q_UNUSED(scriptUrl)
+    if (!m_busy) {
+        return;
+    }
+    Q_EMIT navigateComplete(true, location());
+    Q_EMIT documentComplete(false, location());
+}
+
+void WebEnginePageView::onCreateWindow()
+{
+    m_page->runJavaScript(
+        QStringLiteral("(function(){var a=document.activeElement;return a&&typeof a.href==='string'?a.href:'';})()"),
+        kCaptureWorld, [v = QPointer(this)](const QVariant &r) {
+            if (v) {
+                Q_EMIT v->newWindowRequested(r.toString());
+            }
+        });
+}
+
+void WebEnginePageView::updateCommandStates()
+{
+    const bool canBack = m_page->action(QWebEnginePage::Back)->isEnabled();
+    const bool canForward = m_page->action(QWebEnginePage::Forward)->isEnabled();
+    if (canForward != m_canForward) {
+        m_canForward = canForward;
+        Q_EMIT commandStateChanged(1, canForward);
+    }
+    if (canBack != m_canBack) {
+        m_canBack = canBack;
+        Q_EMIT commandStateChanged(2, canBack);
+    }
+}
+
+QString WebEnginePageView::captureScript(const CaptureSpec &spec, const QString &token)
+{
+    QJsonObject s;
+    s.insert(QStringLiteral("emptyTags"), QJsonArray::fromStringList(spec.emptyTags));
+    s.insert(QStringLiteral("bodyText"), spec.bodyText);
+    s.insert(QStringLiteral("links"), spec.links);
+    s.insert(QStringLiteral("tables"), spec.tables);
+    s.insert(QStringLiteral("images"), spec.images);
+    s.insert(QStringLiteral("blocks"), spec.blocks);
+    s.insert(QStringLiteral("selection"), spec.selection);
+    s.insert(QStringLiteral("html"), spec.html);
+    s.insert(QStringLiteral("pageModel"), spec.pageModel);
+    return QString::fromUtf8(kCaptureJs) + QLatin1Char('(')
+        + QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)) + QLatin1Char(',') + quoted(token)
+        + QLatin1Char(')');
+}
+
+PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QString &token)
+{
+    PageSnapshot snap;
+    if (result.typeId() != QMetaType::QVariantMap) {
+        return snap;
+    }
+    const QVariantMap o = result.toMap();
+    const QVariantList strings = o.value(QStringLiteral("strings")).toList();
+    // A text shared by several fields is converted to CR LF once and then shared.
+    QList<QString> lines(strings.size());
+    QList<bool> linesDone(strings.size(), false);
+    const auto raw = [&strings](const QVariant &index) {
+        bool ok = false;
+        const qsizetype i = index.toLongLong(&ok);
+        return ok && i >= 0 && i < strings.size() ? textOf(strings.at(i)) : QString();
+    };
+    const auto text = [&](const QVariant &index) {
+        bool ok = false;
+        const qsizetype i = index.toLongLong(&ok);
+        if (!ok || i < 0 || i >= strings.size()) {
+            return QString();
+        }
+        if (!linesDone[i]) {
+            lines[i] = crlf(textOf(strings.at(i)));
+            linesDone[i] = true;
+        }
+        return lines.at(i);
+    };
+    snap.valid = o.value(QStringLiteral("valid")).toBool();
+    snap.url = textOf(o.value(QStringLiteral("url")));
+    snap.title = textOf(o.value(QStringLiteral("title")));
+    snap.hasBody = o.value(QStringLiteral("hasBody")).toBool();
+    if (o.contains(QStringLiteral("bodyText"))) {
+        snap.bodyText = text(o.value(QStringLiteral("bodyText")));
+    }
+    const QVariantList links = o.value(QStringLiteral("links")).toList();
+    snap.links.reserve(links.size() / 3);
+    for (qsizetype i = 0; i + 2 < links.size(); i += 3) {
+        snap.links.append({raw(links.at(i)), text(links.at(i + 1)), raw(links.at(i + 2))});
+    }
+    const QVariantList tables = o.value(QStringLiteral("tables")).toList();
+    for (const QVariant &v : tables) {
+        const QVariantList t = v.toList();
+        TableInfo table;
+        for (const QVariant &row : t.value(0).toList()) {
+            QStringList cells;
+            for (const QVariant &c : row.toList()) {
+                cells.append(text(c));
+            }
+            table.rows.append(cells);
+        }
+        table.innerHTML = textOf(t.value(1));
+        table.outerHTML = textOf(t.value(2));
+        snap.tables.append(table);
+    }
+    const QVariantList images = o.value(QStringLiteral("images")).toList();
+    constexpr qsizetype kImageFields = 13;
+    const QUrl base(snap.url);
+    for (qsizetype i = 0; i + kImageFields - 1 < images.size(); i += kImageFields) {
+        ImageInfo img{raw(images.at(i)), images.at(i + 1).toInt(), images.at(i + 2).toInt(), raw(images.at(i + 3))};
+        QHash<QString, QString> attrs{{QStringLiteral("src"), img.src}, {QStringLiteral("srcset"), raw(images.at(i + 4))}};
+        qsizetype k = i + 5;
+        for (const char *name : kLazyImageAttributes) {
+            attrs.insert(QLatin1String(name), raw(images.at(k++)));
+        }
+        img.address = pictureAddress(attrs, base);
+        // The natural size is the real picture's only when the real picture is the one shown.
+        if (raw(images.at(i + 10)) == img.address) {
+            img.naturalWidth = images.at(i + 11).toInt();
+            img.naturalHeight = images.at(i + 12).toInt();
+        }
+        snap.images.append(img);
+    }
+    const QVariantList blocks = o.value(QStringLiteral("blocks")).toList();
+    if (!blocks.isEmpty() || o.contains(QStringLiteral("marked"))) {
+        const qsizetype count = blocks.size() / 2;
+        QList<qsizetype> starts(count, -1);
+        QList<qsizetype> ends(count, -1);
+        const QString clean = stripMarkers(textOf(o.value(QStringLiteral("marked"))), token, starts, ends);
+        snap.blocks.reserve(count);
+        for (qsizetype i = 0; i < count; ++i) {
+            ElementInfo el;
+            el.tagName = raw(blocks.at(2 * i));
+            el.innerText = text(blocks.at(2 * i + 1));
+            if (starts[i] >= 0 && ends[i] >= starts[i]) {
+                el.innerHTML = clean.mid(starts[i], ends[i] - starts[i]);
+            }
+            snap.blocks.append(el);
+        }
+        snap.html = clean;
+    } else {
+        snap.html = textOf(o.value(QStringLiteral("html")));
+    }
+    if (o.contains(QStringLiteral("tree"))) {
+        readPageModel(o.value(QStringLiteral("tree")).toList(), raw, snap);
+    }
+    snap.selectionText = crlf(textOf(o.value(QStringLiteral("selectionText"))));
+    snap.selectionHtml = textOf(o.value(QStringLiteral("selectionHtml")));
+    snap.activeElementHref = textOf(o.value(QStringLiteral("activeElementHref")));
+    return snap;
+}
+
+void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
+{
+    // done runs exactly once: with the answer, or with an invalid snapshot on time-out.
+    struct Pending {
+        CaptureDone done;
+        bool finished = false;
+    };
+    auto pending = std::make_shared<Pending>();
+    pending->done = std::move(done);
+    const QString token = randomToken();
+    const bool wantHtml = spec.html;
+    auto finish = [pending](const PageSnapshot &snap) {
+        if (!pending->finished) {
+            pending->finished = true;
+            pending->done(snap);
+        }
+    };
+    QTimer::singleShot(m_captureTimeoutMs, this, [finish] { finish(PageSnapshot()); });
+    m_page->runJavaScript(captureScript(spec, token), kCaptureWorld,
+                          [finish, token, wantHtml, v = QPointer(this)](const QVariant &result) {
+                              PageSnapshot snap = parseCapture(result, token);
+                              if (!wantHtml) {
+                                  snap.html.clear();
+                              }
+                              if (v && snap.valid) {
+                                  v->m_title = snap.title;
+                              }
+                              finish(snap);
+                          });
+}
+
+void WebEnginePageView::runScript(const QString &statement)
+{
+    m_page->runJavaScript(statement, QWebEngineScript::MainWorld);
+}
+
+void WebEnginePageView::evaluate(const QString &expression, std::function<void(const QString &)> done)
+{
+    auto once = std::make_shared<std::function<void(const QString &)>>(std::move(done));
+    auto finish = [once](const QString &value) {
+        if (*once) {
+            auto f = std::move(*once);
+            *once = nullptr;
+            f(value);
+        }
+    };
+    QTimer::singleShot(m_captureTimeoutMs, this, [finish] { finish(QString()); });
+    m_page->runJavaScript(expression, kCaptureWorld, [finish](const QVariant &v) { finish(v.toString()); });
+}
+
+void WebEnginePageView::back()
+{
+    m_page->triggerAction(QWebEnginePage::Back);
+}
+
+void WebEnginePageView::forward()
+{
+    m_page->triggerAction(QWebEnginePage::Forward);
+}
+
+void WebEnginePageView::stop()
+{
+    m_page->triggerAction(QWebEnginePage::Stop);
+}
+
+void WebEnginePageView::reload()
+{
+    m_page->triggerAction(QWebEnginePage::Reload);
+}
+
+} // namespace common

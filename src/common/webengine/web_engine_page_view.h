@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/web/web_view.h"
+
+#include <QPointer>
+
+class QVariant;
+class QWebEnginePage;
+class QWebEngineProfile;
+class QWebEngineLoadingInfo;
+
+namespace common {
+
+class WebEnginePage;
+
+// The WebView port over a Qt WebEngine page. The page is owned here; a QWebEngineView shows
+// it with view->setPage(page()). Every DOM read is one JavaScript call.
+class WebEnginePageView final : public WebView {
+    Q_OBJECT
+public:
+    explicit WebEnginePageView(QObject *parent = nullptr);
+    // profile: nullptr for the program's profile (BrowserProfile) when one is open, else Qt's
+    // default profile. A profile must outlive this view.
+    explicit WebEnginePageView(QWebEngineProfile *profile, QObject *parent = nullptr);
+    ~WebEnginePageView() override;
+
+    QWebEnginePage *page() const;
+
+    void navigate(const QString &url) override;
+    void showHtml(const QString &html, const QString &baseUrl, const QString &localCopy) override;
+    QString location() const override;
+    QString title() const override;
+    bool isBusy() const override { return m_busy; }
+    int lastHttpStatus() const override { return m_httpStatus; }
+    QString lastLoadError() const override { return m_loadError; }
+    void setSilent(bool on) override;
+    bool isSilent() const override { return m_silent; }
+    void capture(const CaptureSpec &spec, CaptureDone done) override;
+    void runScript(const QString &statement) override;
+    void evaluate(const QString &expression, std::function<void(const QString &)> done) override;
+    void back() override;
+    void forward() override;
+    void stop() override;
+    void reload() override;
+
+    // A capture that gets no answer within this time completes with an invalid snapshot.
+    void setCaptureTimeout(int ms) { m_captureTimeoutMs = ms; }
+
+    // The JavaScript of one capture (exposed for the benchmarks), and the reading of its
+    // answer as runJavaScript hands it over.
+    static QString captureScript(const CaptureSpec &spec, const QString &token);
+    static PageSnapshot parseCapture(const QVariant &result, const QString &token);
+
+private:
+    friend class WebEnginePage;
+    void init(QWebEngineProfile *profile);
+    void onLoadingChanged(const QWebEngineLoadingInfo &info);
+    void onDocumentReady(const QString &scriptUrl);
+    void recordOutcome(const QWebEngineLoadingInfo &info);
+    void onCreateWindow();
+    void updateCommandStates();
+    void restrictLocalPage(bool on);
+
+    WebEnginePage *m_page = nullptr;
+    QString m_readyToken; // marks our document-ready console message
+    QString m_closeToken; // the page's window.close() call
+    QString m_title;
+    bool m_busy = false;
+    int m_httpStatus = 0;
+    QString m_loadError;
+    bool m_silent = false;
+    bool m_canBack = false;
+    bool m_canForward = false;
+    bool m_restricted = false; // scripts and local-file access off for an oversized local copy
+    int m_captureTimeoutMs = 20000;
+};
+
+} // namespace common
