@@ -1,5 +1,8 @@
 #include "common/extract/css_hiding.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <cmath>
 
 namespace common::extract {
@@ -316,7 +319,12 @@ StyleEffect StyleRules::effectFor(const QString &tag, const QString &id, const Q
     if (m_rules.isEmpty()) {
         return e;
     }
-    const QStringList own = classes.split(u' ', Qt::SkipEmptyParts);
+    // Each rule sits in one bucket (its first class, else its id, else its tag), so going
+    // through the buckets of the element's distinct classes, id and tag meets a rule once.
+    QSet<QString> own;
+    for (const QString &c : classes.split(u' ', Qt::SkipEmptyParts)) {
+        own.insert(c);
+    }
     QList<qsizetype> hits;
     const auto consider = [&](const QList<qsizetype> &list) {
         for (qsizetype r : list) {
@@ -324,11 +332,9 @@ StyleEffect StyleRules::effectFor(const QString &tag, const QString &id, const Q
             if ((!rule.tag.isEmpty() && rule.tag != tag) || (!rule.id.isEmpty() && rule.id != id)) {
                 continue;
             }
-            bool all = true;
-            for (const QString &c : rule.classes) {
-                all = all && own.contains(c);
-            }
-            if (all && !hits.contains(r)) {
+            const bool all = std::all_of(rule.classes.cbegin(), rule.classes.cend(),
+                                         [&](const QString &c) { return own.contains(c); });
+            if (all) {
                 hits.append(r);
             }
         }

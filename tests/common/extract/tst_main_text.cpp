@@ -78,6 +78,10 @@ void TestMainText::hiddenText_data()
     QTest::newRow("class rule in a style block")
         << QStringLiteral("<style>p.x, .junk{display:none}</style>") + withJunk(QStringLiteral("<b class=\"a junk\">乱码</b>"))
         << kPara;
+    QTest::newRow("rule of two classes, one named twice on the element")
+        << QStringLiteral("<style>.a.junk{display:none} b.junk{color:red}</style>")
+               + withJunk(QStringLiteral("<b class=\"junk a junk\">乱码</b>"))
+        << kPara;
     QTest::newRow("rule with a combinator is not ours")
         << QStringLiteral("<style>div .keep{display:none}</style>") + withJunk(QStringLiteral("<b class=\"keep\">字</b>"))
         << p1 + QStringLiteral("字") + p2;
