@@ -1,5 +1,7 @@
 #include "common/net/http_client.h"
 
+#include "common/net/cookie_jar.h"
+
 #include <QDateTime>
 #include <QEventLoop>
 #include <QNetworkCookie>
@@ -17,18 +19,18 @@ QByteArray g_defaultAgent;
 
 // Each manager owns one of these: it hands every question on to the shared jar while there
 // is one, and keeps the cookies of its own answers otherwise.
-class ClientCookieJar final : public QNetworkCookieJar {
+class ClientCookieJar final : public CookieJar {
 public:
-    using QNetworkCookieJar::QNetworkCookieJar;
+    using CookieJar::CookieJar;
 
     QList<QNetworkCookie> cookiesForUrl(const QUrl &url) const override
     {
-        return g_sharedJar ? g_sharedJar->cookiesForUrl(url) : QNetworkCookieJar::cookiesForUrl(url);
+        return g_sharedJar ? g_sharedJar->cookiesForUrl(url) : CookieJar::cookiesForUrl(url);
     }
     bool setCookiesFromUrl(const QList<QNetworkCookie> &cookies, const QUrl &url) override
     {
         return g_sharedJar ? g_sharedJar->setCookiesFromUrl(cookies, url)
-                           : QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+                           : CookieJar::setCookiesFromUrl(cookies, url);
     }
 };
 

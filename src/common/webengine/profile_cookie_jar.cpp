@@ -23,7 +23,7 @@ bool lasting(const QNetworkCookie &cookie, const QDateTime &now)
 } // namespace
 
 ProfileCookieJar::ProfileCookieJar(QWebEngineCookieStore *store, const QString &file, Changes changes, QObject *parent)
-    : QNetworkCookieJar(parent), m_store(store), m_file(file), m_changes(changes), m_saveTimer(new QTimer(this))
+    : CookieJar(parent), m_store(store), m_file(file), m_changes(changes), m_saveTimer(new QTimer(this))
 {
     m_saveTimer->setSingleShot(true);
     m_saveTimer->setInterval(kSaveDelayMs);
@@ -118,14 +118,14 @@ void ProfileCookieJar::saveLater()
 
 bool ProfileCookieJar::insertCookie(const QNetworkCookie &cookie)
 {
-    const bool done = QNetworkCookieJar::insertCookie(cookie);
+    const bool done = CookieJar::insertCookie(cookie);
     saveLater();
     return done;
 }
 
 bool ProfileCookieJar::deleteCookie(const QNetworkCookie &cookie)
 {
-    const bool done = QNetworkCookieJar::deleteCookie(cookie);
+    const bool done = CookieJar::deleteCookie(cookie);
     if (done) {
         saveLater();
     }
@@ -142,7 +142,7 @@ bool ProfileCookieJar::setCookiesFromUrl(const QList<QNetworkCookie> &cookies, c
 {
     // Into the jar at once, for the next request of the same transfer (a redirect after a
     // login); into the store for the browser.
-    const bool added = QNetworkCookieJar::setCookiesFromUrl(cookies, url);
+    const bool added = CookieJar::setCookiesFromUrl(cookies, url);
     if (!m_store) {
         return added;
     }

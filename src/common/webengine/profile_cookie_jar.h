@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/net/cookie_jar.h"
+
 #include <QNetworkCookie>
-#include <QNetworkCookieJar>
 #include <QString>
 
 class QTimer;
@@ -12,13 +13,14 @@ namespace common {
 // The browser profile's cookies as a jar for the program's own HTTP requests. It follows the
 // profile's cookie store, and cookies that answers set go into the store too, so that the
 // browser and the requests act as one. The jar's rules decide which host gets which cookie
-// (only the hosts that set them, by domain, path, the secure flag and expiry).
+// (only the hosts that set them, by domain, path, the secure flag and expiry; Secure cookies
+// only from secure answers).
 //
 // The browser engine reports the cookies that change while it runs, not the ones it reads
 // back from its own database at start; so the jar keeps its own copy of the cookies in file
 // (in the profile's folder, readable by the user only), reads it at start and hands those
 // cookies to the store as well, which then holds at least what the jar holds.
-class ProfileCookieJar final : public QNetworkCookieJar {
+class ProfileCookieJar final : public CookieJar {
     Q_OBJECT
 public:
     // KeepFile: the run's changes stay in memory (a run beside the program that owns the file).
