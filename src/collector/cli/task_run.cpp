@@ -225,14 +225,12 @@ void TaskRun::startCollect()
             return;
         }
         m_urls.setCurrentIndex(first);
-        // The professional walk goes on to the list's end from the first entry it takes.
-        const bool toEnd = mode == CollectionMode::ProfessionalArticles;
         for (int i = first; i < m_urls.count(); ++i) {
-            if (toEnd || !m_urls.isChecked(i)) {
+            if (!m_urls.isChecked(i)) {
                 m_pending.insert(m_urls.url(i));
             }
         }
-        m_progress.start(toEnd ? m_urls.count() - first : int(m_pending.size()));
+        m_progress.start(int(m_pending.size()));
     } else {
         m_progress.start(-1);
     }

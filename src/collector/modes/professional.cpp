@@ -95,6 +95,9 @@ void ProfessionalRunner::start(engine::CollectionDriver &driver)
         m_window.clear();
         m_nextIndex = ctx.urls->currentIndex();
     }
+    // A walk started on an entry not yet collected leaves the collected ones alone; one started
+    // on a checked entry is asked to collect everything from there again.
+    m_skipChecked = !ctx.urls->isChecked(ctx.urls->currentIndex());
     m_walking = true;
     QTimer::singleShot(0, this, &ProfessionalRunner::fill);
 }
@@ -110,6 +113,10 @@ void ProfessionalRunner::fill()
     // Pages that arrive ahead of a slow one wait in memory; this bounds how many.
     const size_t window = size_t(perHost) * 4;
     while (jobIsOurs() && m_nextIndex < urls.count() && m_window.size() < window) {
+        if (m_skipChecked && urls.isChecked(m_nextIndex)) {
+            ++m_nextIndex;
+            continue;
+        }
         auto slot = std::make_shared<Slot>();
         slot->index = m_nextIndex;
         slot->url = urls.url(m_nextIndex);
@@ -236,8 +243,11 @@ void ProfessionalRunner::commit(const Slot &slot)
     if (done < 0) {
         done = qMin(slot.index, urls.count()) - 1;
     }
-    if (done + 1 < urls.count()) {
-        const int next = done + 1;
+    int next = done + 1;
+    while (m_skipChecked && next < urls.count() && urls.isChecked(next)) {
+        ++next; // a pause then starts again on the next entry to collect
+    }
+    if (next < urls.count()) {
         urls.setCurrentIndex(next);
         ctx.settings->setStartAddress(urls.url(next));
         ctx.status->setProgressValue(next);

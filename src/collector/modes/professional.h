@@ -26,7 +26,9 @@ QString articleText(const QString &page, const QString &textStart, const QString
 // 1-based position of the entry.
 QString professionalFileName(const engine::CollectorContext &ctx, const QString &page, int index);
 
-// The walk itself. Entries are fetched in list order, up to the policy's number of parallel
+// The walk itself. Started on an entry not yet checked, it passes over the checked ones;
+// started on a checked entry, it collects every entry from there to the end again. Entries are
+// fetched in list order, up to the policy's number of parallel
 // fetches per host with its polite pause between requests to a host; a fetch that may pass on
 // a later try (no answer, time-out, 429, 5xx) is tried again after the policy's back-off,
 // honouring Retry-After. Results are saved, checked and made current strictly in list order,
@@ -87,6 +89,7 @@ private:
     bool m_walking = false;
     std::deque<SlotPtr> m_window; // entries taken in list order, not yet committed
     int m_nextIndex = 0;          // the next entry to take
+    bool m_skipChecked = false;   // the walk passes over entries already collected
     QHash<QString, qint64> m_hostFree; // when a host may get its next request (m_clock ms)
     QElapsedTimer m_clock;
 };

@@ -252,6 +252,44 @@ private Q_SLOTS:
         QCOMPARE(saved("*.epub"), QStringList{"连载.epub"});
     }
 
+    // A run that starts on an unchecked entry leaves the checked ones and their files alone:
+    // one old failure must not make a nightly update fetch the whole book again.
+    void checkedChaptersStayUntouched_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("run professional") << QStringList{"run", "书", "--mode", "professional"};
+        QTest::newRow("update professional") << QStringList{"update", "书", "--mode", "professional"};
+        QTest::newRow("update one-page") << QStringList{"update", "书"};
+    }
+    void checkedChaptersStayUntouched()
+    {
+        QFETCH(QStringList, args);
+        novel_site::serveSerial(m_site, 3);
+        writeTask(QStringLiteral("书"), url("/serial/index.html"), "/serial/c", QString(),
+                  {url(novel_site::serialPath(1)), url(novel_site::serialPath(2)), url(novel_site::serialPath(3))},
+                  {true, false, true});
+        // The collected chapters as an earlier run and a tidy-up left them.
+        for (const QString &name : {QStringLiteral("第1章.txt"), QStringLiteral("第3章.txt")}) {
+            QFile f(m_out.filePath(name));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(novel_site::gbk(QStringLiteral("整理过的") + name + QStringLiteral("\r\n")));
+        }
+        const auto hits = [this] {
+            return QList<int>{m_site.hits(novel_site::serialPath(1)), m_site.hits(novel_site::serialPath(2)),
+                              m_site.hits(novel_site::serialPath(3))};
+        };
+        const QList<int> before = hits();
+        const ProcessResult r = runProgram(QStringLiteral("quillmoss"), common(args));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(hits(), (QList<int>{before[0], before[1] + 1, before[2]}));
+        QCOMPARE(saved(), (QStringList{"第1章.txt", "第2章.txt", "第3章.txt"}));
+        QCOMPARE(readSaved("第1章.txt"), QStringLiteral("整理过的第1章.txt\r\n"));
+        QCOMPARE(readSaved("第3章.txt"), QStringLiteral("整理过的第3章.txt\r\n"));
+        QVERIFY(readSaved("第2章.txt").contains(QStringLiteral("雪落无声")));
+        const QList<UrlEntry> after = taskUrls(QStringLiteral("书"));
+        QVERIFY(std::all_of(after.begin(), after.end(), [](const UrlEntry &e) { return e.checked; }));
+    }
+
     // Entries that cannot be collected stay unchecked and make the exit code 1.
     void failedEntriesExitOne()
     {
