@@ -2,6 +2,7 @@
 #include "collector/shell/window/main_window.h"
 #include "collector/shell/window/single_instance.h"
 #include "common/app/app_folders.h"
+#include "common/net/proxy_settings.h"
 #include "common/ui/message_prompter.h"
 #include "common/ui/program_identity.h"
 #include "common/web/engine_flags.h"
@@ -25,6 +26,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     common::ui::identifyProgram(QStringLiteral("quillmoss"));
+    common::applyProxySettings(common::loadProxySettings());
 
     // One instance per user.
     quillmoss::shell::SingleInstance instance;

@@ -1,4 +1,5 @@
 #include "common/app/app_folders.h"
+#include "common/net/proxy_settings.h"
 #include "common/clock.h"
 #include "common/net/http_client.h"
 #include "common/ui/message_prompter.h"
@@ -28,6 +29,7 @@ int main(int argc, char *argv[])
     common::addBrowserEngineFlags();
     QApplication app(argc, argv);
     common::ui::identifyProgram(QStringLiteral("tendril"));
+    common::applyProxySettings(common::loadProxySettings());
 
     // Logins last from one run to the next; the profile closes after the window's pages.
     common::BrowserProfile::Scope profile(QStringLiteral("tendril"));

@@ -1,5 +1,7 @@
 #include "collector/cli/cli_options.h"
 
+#include "common/net/proxy_settings.h"
+
 #include <QCommandLineParser>
 
 #include <array>
@@ -90,7 +92,9 @@ QString generalHelp()
                           "  update   从任务的目录页抓取新章节并只采集新章节\n\n"
                           "每个命令都有 --help。\n"
                           "退出码：0 全部完成，1 有条目失败，2 参数错误或任务不存在，3 任务正被另一次运行使用，"
-                          "130 被 Ctrl-C 或 SIGTERM 中断。\n");
+                          "130 被 Ctrl-C 或 SIGTERM 中断。\n\n"
+                          "每个命令都可用的选项：\n") +
+           common::proxyOptionHelp();
 }
 
 QString tasksHelp()

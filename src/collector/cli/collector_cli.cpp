@@ -6,6 +6,7 @@
 #include "common/cli/headless.h"
 #include "common/cli/stop_signals.h"
 #include "common/cli/terminal_progress.h"
+#include "common/net/proxy_settings.h"
 #include "common/webengine/browser_profile.h"
 #include "common/webengine/web_engine_page_view.h"
 
@@ -53,7 +54,14 @@ int listTasks(const tasks::TaskFile &file)
 
 int collectorMain(int argc, char *argv[], QString (*programFolder)())
 {
-    const ParseResult parsed = parseCommandLine(argumentsOf(argc, argv));
+    QStringList args = argumentsOf(argc, argv);
+    QString proxyError;
+    const std::optional<common::ProxySettings> proxy = common::takeProxyOption(args, &proxyError);
+    if (!proxy) {
+        return fail(ExitBadArguments, proxyError);
+    }
+    common::applyProxySettings(*proxy);
+    const ParseResult parsed = parseCommandLine(args);
     if (!parsed.command) {
         return fail(ExitBadArguments, parsed.error);
     }

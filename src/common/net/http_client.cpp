@@ -1,6 +1,7 @@
 #include "common/net/http_client.h"
 
 #include "common/net/cookie_jar.h"
+#include "common/net/proxy_settings.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -40,6 +41,7 @@ HttpClient::HttpClient(QObject *parent) : QObject(parent)
 {
     m_manager.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
     m_manager.setCookieJar(new ClientCookieJar(&m_manager));
+    m_manager.setProxyFactory(new ProgramProxyFactory);
 }
 
 void HttpClient::shareCookieJar(QNetworkCookieJar *jar)
@@ -97,7 +99,8 @@ HttpResult resultOf(QNetworkReply *reply)
     // An HTTP error status (404, 500 ...) is still an answer with a body; ok() tells it apart.
     // Below ContentAccessDenied the errors are network-level: the transfer itself failed.
     if (err != QNetworkReply::NoError && !(r.connected && err >= QNetworkReply::ContentAccessDenied)) {
-        r.error = reply->errorString();
+        const QString proxy = proxyFailureMessage(err, reply->request().url(), reply->errorString());
+        r.error = proxy.isEmpty() ? reply->errorString() : proxy;
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include "common/webengine/browser_profile.h"
 
 #include "common/media/image_address.h"
+#include "common/net/proxy_settings.h"
 #include "common/web/engine_flags.h"
 
 #include <QAction>
@@ -528,8 +529,10 @@ void WebEnginePageView::recordOutcome(const QWebEngineLoadingInfo &info)
     if (m_httpStatus >= 400) {
         m_loadError = QStringLiteral("HTTP %1").arg(m_httpStatus);
     } else if (info.status() == QWebEngineLoadingInfo::LoadFailedStatus) {
-        m_loadError = info.errorString().isEmpty() ? QStringLiteral("error %1").arg(info.errorCode())
-                                                   : info.errorString();
+        const QString proxy = browserProxyFailureMessage(info.errorCode());
+        m_loadError = !proxy.isEmpty()                ? proxy
+                      : info.errorString().isEmpty() ? QStringLiteral("error %1").arg(info.errorCode())
+                                                     : info.errorString();
     }
 }
 

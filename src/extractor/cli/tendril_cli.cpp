@@ -9,6 +9,7 @@
 #include "common/extract/html_model.h"
 #include "common/extract/main_text.h"
 #include "common/net/http_client.h"
+#include "common/net/proxy_settings.h"
 #include "common/prompter.h"
 #include "common/webengine/browser_profile.h"
 #include "common/webengine/web_engine_page_view.h"
@@ -47,7 +48,9 @@ QString generalHelp()
                           "命令：\n"
                           "  extract  提取网页或网页文件的标题和正文，输出到标准输出（UTF-8）\n"
                           "  walk     沿下一页链接逐页提取并保存，如同静默模式\n\n"
-                          "每个命令都有 --help。退出码：0 完成，1 失败，2 参数错误，130 被中断。\n");
+                          "每个命令都有 --help。退出码：0 完成，1 失败，2 参数错误，130 被中断。\n\n"
+                          "每个命令都可用的选项：\n") +
+           common::proxyOptionHelp();
 }
 
 QString extractHelp()
@@ -351,6 +354,12 @@ int tendrilMain(int argc, char *argv[])
     for (int i = 0; i < argc; ++i) {
         args.append(QString::fromLocal8Bit(argv[i]));
     }
+    QString proxyError;
+    const std::optional<common::ProxySettings> proxy = common::takeProxyOption(args, &proxyError);
+    if (!proxy) {
+        return fail(ExitBadArguments, proxyError);
+    }
+    common::applyProxySettings(*proxy);
     const QString command = args.value(1);
     QStringList rest = args.mid(2);
     rest.prepend(args.value(0));

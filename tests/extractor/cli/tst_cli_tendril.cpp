@@ -3,6 +3,7 @@
 #include "local_http_server.h"
 #include "novel_site.h"
 #include "process_run.h"
+#include "test_proxies.h"
 #include "user_folders.h"
 
 #include <QDir>
@@ -94,6 +95,41 @@ private Q_SLOTS:
         const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{"extract", m_site.url("/member.html")} + options);
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QStringLiteral("这是正文的第12段")), qPrintable(r.out));
+    }
+
+    // Both engines through a proxy named by --proxy or by the environment; a proxy that is not
+    // there fails the extraction with a message.
+    void extractThroughProxy_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<bool>("environment");
+        QTest::newRow("fast engine, --proxy") << QStringList{"--no-browser"} << false;
+        QTest::newRow("fast engine, http_proxy") << QStringList{"--no-browser"} << true;
+        QTest::newRow("browser, --proxy") << QStringList() << false;
+    }
+    void extractThroughProxy()
+    {
+        QFETCH(QStringList, options);
+        QFETCH(bool, environment);
+        TestProxy proxy(TestProxy::Kind::Http);
+        QVERIFY(proxy.start());
+        const QString page = QStringLiteral("http://novel.test:%1/a.html").arg(m_site.port());
+        if (environment) {
+            qputenv("http_proxy", proxy.address().toLatin1());
+        } else {
+            options << "--proxy" << proxy.address();
+        }
+        const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{"extract", page} + options);
+        qunsetenv("http_proxy");
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QVERIFY2(r.out.contains(QStringLiteral("这是正文的第12段")), qPrintable(r.out));
+        QVERIFY(proxy.hosts.contains(QStringLiteral("novel.test:%1").arg(m_site.port())));
+
+        const quint16 dead = QUrl(LocalHttpServer::refusedUrl("/")).port();
+        const ProcessResult refused = runProgram(
+            QStringLiteral("tendril"), QStringList{"extract", page, "--no-browser", "--proxy", QStringLiteral("127.0.0.1:%1").arg(dead)}, 30000);
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("代理服务器")), qPrintable(refused.err));
     }
 
     void badInput_data()

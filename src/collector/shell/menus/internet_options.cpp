@@ -1,5 +1,6 @@
 #include "collector/shell/menus/internet_options.h"
 
+#include "common/net/proxy_settings.h"
 #include "common/webengine/browser_profile.h"
 
 #include <QButtonGroup>
@@ -9,7 +10,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkProxyFactory>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -17,11 +18,6 @@
 #include <QWebEngineProfile>
 
 namespace quillmoss::shell {
-
-namespace {
-// Remembered for the run only, like every other option.
-bool g_systemProxy = false;
-} // namespace
 
 InternetOptions::InternetOptions(QWebEngineProfile *profile, QWidget *parent) : QDialog(parent), m_profile(profile)
 {
@@ -52,6 +48,12 @@ InternetOptions::InternetOptions(QWebEngineProfile *profile, QWidget *parent) : 
     m_port->setObjectName(QStringLiteral("Txtport"));
     m_port->setRange(1, 65535);
     m_port->setValue(8080);
+    m_user = new QLineEdit(proxyBox);
+    m_user->setObjectName(QStringLiteral("Txtuser"));
+    m_user->setPlaceholderText(QStringLiteral("不需要时留空"));
+    m_password = new QLineEdit(proxyBox);
+    m_password->setObjectName(QStringLiteral("Txtpassword"));
+    m_password->setEchoMode(QLineEdit::Password);
 
     auto *kind = new QHBoxLayout;
     kind->addWidget(m_http);
@@ -61,11 +63,18 @@ InternetOptions::InternetOptions(QWebEngineProfile *profile, QWidget *parent) : 
     form->addRow(QStringLiteral("类型："), kind);
     form->addRow(QStringLiteral("地址："), m_host);
     form->addRow(QStringLiteral("端口："), m_port);
+    form->addRow(QStringLiteral("用户名："), m_user);
+    form->addRow(QStringLiteral("密码："), m_password);
+    auto *env = new QLabel(QStringLiteral("系统代理设置即环境变量 http_proxy、https_proxy、all_proxy 和 no_proxy。"
+                                          "设置保存在本用户的数据文件夹中，采集器、正文提取器和命令行共用。"),
+                           proxyBox);
+    env->setWordWrap(true);
     auto *proxyLayout = new QVBoxLayout(proxyBox);
     proxyLayout->addWidget(m_none);
     proxyLayout->addWidget(m_system);
     proxyLayout->addWidget(m_manual);
     proxyLayout->addLayout(form);
+    proxyLayout->addWidget(env);
 
     auto *dataBox = new QGroupBox(QStringLiteral("浏览数据"), this);
     auto *clearCache = new QPushButton(QStringLiteral("清除缓存(&C)"), dataBox);
@@ -101,7 +110,10 @@ InternetOptions::InternetOptions(QWebEngineProfile *profile, QWidget *parent) : 
     buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        apply();
+        QString error;
+        if (!apply(&error)) {
+            QMessageBox::warning(this, QStringLiteral("提示"), error);
+        }
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -118,23 +130,26 @@ InternetOptions::InternetOptions(QWebEngineProfile *profile, QWidget *parent) : 
 
 InternetOptions::ProxyMode InternetOptions::currentMode()
 {
-    if (g_systemProxy) {
+    switch (common::currentProxySettings().mode) {
+    case common::ProxySettings::Mode::System:
         return ProxyMode::System;
+    case common::ProxySettings::Mode::Manual:
+        return ProxyMode::Manual;
+    case common::ProxySettings::Mode::None:
+        break;
     }
-    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
-    return (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy) ? ProxyMode::Manual
-                                                                                                     : ProxyMode::None;
+    return ProxyMode::None;
 }
 
 void InternetOptions::fillFromCurrent()
 {
+    const common::ProxySettings &current = common::currentProxySettings();
     setProxyMode(currentMode());
-    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
-    if (proxy.type() == QNetworkProxy::HttpProxy || proxy.type() == QNetworkProxy::Socks5Proxy) {
-        m_host->setText(proxy.hostName());
-        m_port->setValue(proxy.port());
-        (proxy.type() == QNetworkProxy::Socks5Proxy ? m_socks : m_http)->setChecked(true);
-    }
+    (current.kind == common::ProxySettings::Kind::Socks5 ? m_socks : m_http)->setChecked(true);
+    m_host->setText(current.host);
+    m_port->setValue(current.port);
+    m_user->setText(current.user);
+    m_password->setText(current.password);
 }
 
 InternetOptions::ProxyMode InternetOptions::proxyMode() const
@@ -147,41 +162,37 @@ void InternetOptions::setProxyMode(ProxyMode mode)
     (mode == ProxyMode::System ? m_system : mode == ProxyMode::Manual ? m_manual : m_none)->setChecked(true);
 }
 
-QNetworkProxy InternetOptions::manualProxy() const
+common::ProxySettings InternetOptions::settings() const
 {
-    return QNetworkProxy(m_socks->isChecked() ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy,
-                         m_host->text().trimmed(), quint16(m_port->value()));
+    common::ProxySettings s;
+    s.mode = proxyMode() == ProxyMode::System   ? common::ProxySettings::Mode::System
+             : proxyMode() == ProxyMode::Manual ? common::ProxySettings::Mode::Manual
+                                                : common::ProxySettings::Mode::None;
+    s.kind = m_socks->isChecked() ? common::ProxySettings::Kind::Socks5 : common::ProxySettings::Kind::Http;
+    s.host = m_host->text().trimmed();
+    s.port = quint16(m_port->value());
+    s.user = m_user->text();
+    s.password = m_password->text();
+    // A manual proxy without a host would cut every connection; it means none.
+    if (s.mode == common::ProxySettings::Mode::Manual && s.host.isEmpty()) {
+        s.mode = common::ProxySettings::Mode::None;
+    }
+    return s;
 }
 
 void InternetOptions::updateEnabled()
 {
     const bool manual = m_manual->isChecked();
-    m_http->setEnabled(manual);
-    m_socks->setEnabled(manual);
-    m_host->setEnabled(manual);
-    m_port->setEnabled(manual);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_http, m_socks, m_host, m_port, m_user, m_password}) {
+        w->setEnabled(manual);
+    }
 }
 
-void InternetOptions::apply()
+bool InternetOptions::apply(QString *error)
 {
-    switch (proxyMode()) {
-    case ProxyMode::System:
-        g_systemProxy = true;
-        QNetworkProxyFactory::setUseSystemConfiguration(true);
-        break;
-    case ProxyMode::Manual:
-        g_systemProxy = false;
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        // A manual proxy without a host would cut every connection; treat it as none.
-        QNetworkProxy::setApplicationProxy(m_host->text().trimmed().isEmpty() ? QNetworkProxy(QNetworkProxy::NoProxy)
-                                                                              : manualProxy());
-        break;
-    case ProxyMode::None:
-        g_systemProxy = false;
-        QNetworkProxyFactory::setUseSystemConfiguration(false);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-        break;
-    }
+    const common::ProxySettings s = settings();
+    common::applyProxySettings(s);
+    return common::saveProxySettings(s, error);
 }
 
 } // namespace quillmoss::shell

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "common/net/proxy_settings.h"
+
 #include <QDialog>
-#include <QNetworkProxy>
 
 class QLineEdit;
 class QRadioButton;
@@ -11,8 +12,9 @@ class QWebEngineProfile;
 namespace quillmoss::shell {
 
 // What our browser lets the user set, standing in for the system's Internet options: the
-// proxy (none, the desktop's, or a given HTTP or SOCKS5 server) and clearing the cache and
-// cookies. The proxy applies to the browser and to every HTTP fetch of the program.
+// proxy (none, the environment's, or a given HTTP or SOCKS5 server with an optional login)
+// and clearing the cache and cookies. The proxy applies to the browser and to every HTTP
+// fetch of both programs, and is kept for the next start.
 class InternetOptions final : public QDialog {
     Q_OBJECT
 public:
@@ -22,10 +24,11 @@ public:
 
     ProxyMode proxyMode() const;
     void setProxyMode(ProxyMode mode);
-    // The proxy the dialog's fields describe (Manual mode).
-    QNetworkProxy manualProxy() const;
-    // Applies the choice to the whole program.
-    void apply();
+    // The proxy setting the dialog's fields describe.
+    common::ProxySettings settings() const;
+    // Applies the choice to the whole program and stores it; false with why when it could
+    // not be stored (it applies all the same).
+    bool apply(QString *error = nullptr);
 
     static ProxyMode currentMode();
 
@@ -41,6 +44,8 @@ private:
     QRadioButton *m_socks;
     QLineEdit *m_host;
     QSpinBox *m_port;
+    QLineEdit *m_user;
+    QLineEdit *m_password;
 };
 
 } // namespace quillmoss::shell
