@@ -89,7 +89,8 @@ QString generalHelp()
                           "命令：\n"
                           "  tasks    列出保存的任务（名称、网址数、已采集数、起始网址）\n"
                           "  run      用指定的采集模式运行一个任务\n"
-                          "  update   从任务的目录页抓取新章节并只采集新章节\n\n"
+                          "  update   从任务的目录页抓取新章节并只采集新章节（--all：书架上所有有更新的书）\n"
+                          "  check    检查书架上的书有没有新章节（只读目录，不采集）\n\n"
                           "每个命令都有 --help。\n"
                           "退出码：0 全部完成，1 有条目失败，2 参数错误或任务不存在，3 任务正被另一次运行使用，"
                           "130 被 Ctrl-C 或 SIGTERM 中断。\n\n"
@@ -119,12 +120,25 @@ QString runHelp()
            QStringLiteral("\n进度显示在标准错误上。Ctrl-C 或 SIGTERM 在当前条目完成后结束，保存打勾状态，退出码 130。\n");
 }
 
+QString checkHelp()
+{
+    return QStringLiteral("用法：quillmoss check [任务名称…] [--tasks-dir DIR]\n"
+                          "读取每本书（任务）的目录，数出新章节，不采集任何章节。不给任务名称时检查全部任务。\n"
+                          "每本书一行，以制表符分隔：书名、已采集、目录中的章节数、新章节数、说明\n"
+                          "（从目录消失的章节数、要重新采集的占位章节数、失败原因）。\n\n") +
+           kTasksDirHelp +
+           QStringLiteral("\n退出码：0 全部读到目录，1 有目录读取失败，2 参数错误或任务不存在。\n"
+                          "正被另一次命令行运行使用的书标为“使用中”并跳过。\n");
+}
+
 QString updateHelp()
 {
     return QStringLiteral("用法：quillmoss update 任务名称 [--mode one-page|multi-page|professional] [--epub] [选项]\n"
+                          "      quillmoss update --all [--epub] [选项]\n"
                           "按任务的过滤关键字和下一页链接名称从起始网址重新抓取目录（不清空网址列表），\n"
                           "然后只采集新出现的、未打勾的章节，并保存任务。\n\n"
                           "  --mode MODE       one-page|multi-page|professional（默认 one-page）\n"
+                          "  --all             检查书架上的全部书，依次更新有新章节的书（同一网站的书之间照样停顿）\n"
                           "  --epub            采集后用保存文件夹中的各章重新生成 EPUB 电子书\n"
                           "  --junk, --reflow, --name RULE, --out DIR, --timeout SEC   同 run\n") +
            kTasksDirHelp +
@@ -148,16 +162,18 @@ ParseResult parseCommandLine(const QStringList &args)
     Command c;
     if (name == QLatin1String("tasks")) {
         c.kind = Command::Kind::Tasks;
+    } else if (name == QLatin1String("check")) {
+        c.kind = Command::Kind::Check;
     } else if (name == QLatin1String("run") || name == QLatin1String("update")) {
         c.kind = name == QLatin1String("run") ? Command::Kind::Run : Command::Kind::Update;
-        for (const char *flag : {"junk", "reflow", "merge", "epub"}) {
+        for (const char *flag : {"junk", "reflow", "merge", "epub", "all"}) {
             p.addOption(QCommandLineOption(QLatin1String(flag)));
         }
         for (const char *valued : {"mode", "name", "out", "timeout"}) {
             p.addOption(QCommandLineOption(QLatin1String(valued), QString(), QStringLiteral("VALUE")));
         }
     } else {
-        return failure(QStringLiteral("未知命令“%1”，可用命令：tasks、run、update（quillmoss --help 查看说明）").arg(name));
+        return failure(QStringLiteral("未知命令“%1”，可用命令：tasks、run、update、check（quillmoss --help 查看说明）").arg(name));
     }
 
     QStringList rest = args.mid(2);
@@ -165,9 +181,10 @@ ParseResult parseCommandLine(const QStringList &args)
     if (!p.parse(rest)) {
         return failure(p.errorText());
     }
-    const QString commandHelp = c.kind == Command::Kind::Tasks ? tasksHelp()
-                                : c.kind == Command::Kind::Run ? runHelp()
-                                                               : updateHelp();
+    const QString commandHelp = c.kind == Command::Kind::Tasks   ? tasksHelp()
+                                : c.kind == Command::Kind::Run   ? runHelp()
+                                : c.kind == Command::Kind::Check ? checkHelp()
+                                                                 : updateHelp();
     if (p.isSet(QStringLiteral("help"))) {
         return help(commandHelp);
     }
@@ -179,12 +196,26 @@ ParseResult parseCommandLine(const QStringList &args)
         }
         return {c, {}};
     }
+    if (c.kind == Command::Kind::Check) {
+        c.books = positional;
+        return {c, {}};
+    }
 
-    if (positional.size() != 1) {
+    c.all = c.kind == Command::Kind::Update && p.isSet(QStringLiteral("all"));
+    if (c.kind == Command::Kind::Run && p.isSet(QStringLiteral("all"))) {
+        return failure(QStringLiteral("--all 只用于 update"));
+    }
+    if (c.all && p.isSet(QStringLiteral("out"))) {
+        return failure(QStringLiteral("update --all 把每本书存到各自任务的文件夹，不用 --out"));
+    }
+    if (c.all && !positional.isEmpty()) {
+        return failure(QStringLiteral("update --all 不带任务名称：%1").arg(positional.first()));
+    }
+    if (!c.all && positional.size() != 1) {
         return failure(positional.isEmpty() ? QStringLiteral("%1 需要一个任务名称").arg(name)
                                             : QStringLiteral("多余的参数：%1").arg(positional.at(1)));
     }
-    c.task = positional.first();
+    c.task = positional.value(0);
     c.junk = p.isSet(QStringLiteral("junk"));
     c.reflow = p.isSet(QStringLiteral("reflow"));
     c.merge = p.isSet(QStringLiteral("merge"));

@@ -16,10 +16,12 @@ namespace quillmoss::cli {
 enum ExitCode { ExitDone = 0, ExitSomeFailed = 1, ExitBadArguments = 2, ExitTaskHeld = 3 };
 
 struct Command {
-    enum class Kind { Help, Tasks, Run, Update };
+    enum class Kind { Help, Tasks, Run, Update, Check };
     Kind kind = Kind::Help;
     QString helpText;  // Help: what to print
     QString task;      // Run, Update
+    QStringList books; // Check: the tasks to check, none for all
+    bool all = false;  // Update: every book with news, one after another
     QString tasksDir;  // where the task file is; "" for the program folder
     engine::CollectionMode mode = engine::CollectionMode::OnePageArticles;
     bool junk = false;
@@ -49,5 +51,6 @@ QString generalHelp();
 QString tasksHelp();
 QString runHelp();
 QString updateHelp();
+QString checkHelp();
 
 } // namespace quillmoss::cli

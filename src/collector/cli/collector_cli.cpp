@@ -1,8 +1,10 @@
 #include "collector/cli/collector_cli.h"
 
 #include "collector/cli/cli_options.h"
+#include "collector/cli/shelf_run.h"
 #include "collector/cli/task_run.h"
 #include "collector/tasks/task_file.h"
+#include "collector/tasks/task_lock.h"
 #include "common/cli/headless.h"
 #include "common/cli/stop_signals.h"
 #include "common/cli/terminal_progress.h"
@@ -50,6 +52,57 @@ int listTasks(const tasks::TaskFile &file)
     return ExitDone;
 }
 
+// The headless browser of a run (when it needs one): its own profile kept in memory, since the
+// window may be open with the program's; and the logins of the window's browser, for this run
+// alone (its plain HTTP requests included).
+struct RunBrowser {
+    std::unique_ptr<QWebEngineProfile> profile;
+    std::unique_ptr<common::WebEnginePageView> view;
+
+    void open(bool browser)
+    {
+        if (browser) {
+            profile = std::make_unique<QWebEngineProfile>();
+            view = std::make_unique<common::WebEnginePageView>(profile.get());
+        }
+        common::BrowserProfile::borrowLogins(QStringLiteral("quillmoss"), profile.get());
+    }
+};
+
+// Runs a command until it finishes: a stop signal ends it after the entry under way, a second
+// one at once; its exit code is the program's.
+template <typename Run>
+int runToEnd(Run &run)
+{
+    common::cli::StopSignals stops;
+    QObject::connect(&stops, &common::cli::StopSignals::stopRequested, &run,
+                     [&run](int count) { run.requestStop(count > 1); });
+    QObject::connect(&run, &Run::finished, QCoreApplication::instance(), [](int code) { QCoreApplication::exit(code); });
+    QMetaObject::invokeMethod(&run, &Run::start, Qt::QueuedConnection);
+    return QCoreApplication::exec();
+}
+
+// check and update --all: the bookshelf's commands.
+int shelfMain(int argc, char *argv[], const Command &cmd, QString (*programFolder)())
+{
+    const bool browser = cmd.kind == Command::Kind::Update && TaskRun::needsBrowser(cmd.mode);
+    if (browser) {
+        common::cli::prepareHeadless();
+    }
+    std::unique_ptr<QCoreApplication> app = browser ? std::make_unique<QGuiApplication>(argc, argv)
+                                                    : std::make_unique<QCoreApplication>(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmoss"));
+    RunBrowser web; // before the run, so that the run lets go of it first
+    common::cli::TerminalProgress progress(stderr);
+    ShelfRun run(cmd, programFolder(), progress);
+    if (const int code = run.prepare(); code != ExitDone) {
+        return fail(code, run.error());
+    }
+    web.open(browser);
+    run.setUp(web.view.get());
+    return runToEnd(run);
+}
+
 } // namespace
 
 int collectorMain(int argc, char *argv[], QString (*programFolder)())
@@ -76,33 +129,35 @@ int collectorMain(int argc, char *argv[], QString (*programFolder)())
         return listTasks(tasks::TaskFile(cmd.tasksDir.isEmpty() ? programFolder() : cmd.tasksDir));
     }
 
+    if (cmd.kind == Command::Kind::Check || (cmd.kind == Command::Kind::Update && cmd.all)) {
+        return shelfMain(argc, argv, cmd, programFolder);
+    }
+
     const bool browser = cmd.kind == Command::Kind::Update || TaskRun::needsBrowser(cmd.mode);
     common::cli::prepareHeadless();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("quillmoss"));
 
-    // Declared before the run, so that the run's driver lets go of them first.
-    std::unique_ptr<QWebEngineProfile> profile;
-    std::unique_ptr<common::WebEnginePageView> view;
+    // Declared before the run, so that the run's driver lets go of it first.
+    RunBrowser web;
     common::cli::TerminalProgress progress(stderr);
+    const QString taskFolder = cmd.tasksDir.isEmpty() ? programFolder() : cmd.tasksDir;
+    if (cmd.kind == Command::Kind::Update && !tasks::TaskLock::heldByOther(tasks::TaskFile(taskFolder), cmd.task)) {
+        // New chapters, moved ones and placeholders into the list first, read over HTTP.
+        ShelfRun::prepareUpdate(taskFolder, cmd.task);
+    }
     TaskRun run(cmd, programFolder(), progress);
     if (const int code = run.prepare(); code != ExitDone) {
         return fail(code, run.error());
     }
-    if (browser) {
-        // Its own profile kept in memory: the window may be open with the program's.
-        profile = std::make_unique<QWebEngineProfile>();
-        view = std::make_unique<common::WebEnginePageView>(profile.get());
+    web.open(browser);
+    run.setUp(web.view.get());
+    if (cmd.kind == Command::Kind::Update) {
+        QObject::connect(&run, &TaskRun::finished, &run, [&](int code) {
+            ShelfRun::noteUpdate(taskFolder, cmd.task, run.urls().entries(), code);
+        });
     }
-    // The logins of the window's browser, for this run alone.
-    common::BrowserProfile::borrowLogins(QStringLiteral("quillmoss"), profile.get());
-    run.setUp(view.get());
-    common::cli::StopSignals stops;
-    QObject::connect(&stops, &common::cli::StopSignals::stopRequested, &run,
-                     [&run](int count) { run.requestStop(count > 1); });
-    QObject::connect(&run, &TaskRun::finished, &app, [](int code) { QCoreApplication::exit(code); });
-    QMetaObject::invokeMethod(&run, &TaskRun::start, Qt::QueuedConnection);
-    return app.exec();
+    return runToEnd(run);
 }
 
 } // namespace quillmoss::cli
