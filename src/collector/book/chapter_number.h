@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/text/chapter_numbers.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -9,18 +11,8 @@
 // in Arabic, full-width or Chinese numerals. Shared by the chapter audit and the EPUB order.
 namespace quillmoss::book {
 
-struct ChapterNumber {
-    // The volume ("第一卷 第三章" is chapter 3 of volume 1); 0 when the text names none.
-    qint64 volume = 0;
-    qint64 number = 0;
-
-    friend bool operator==(const ChapterNumber &, const ChapterNumber &) = default;
-    friend auto operator<=>(const ChapterNumber &, const ChapterNumber &) = default;
-};
-
-// The number in one line of text: the first "第N章" (回, 节, 集 alike) with the "第N卷" before it
-// as its volume; a "第N卷" alone counts as number N. nullopt when the line names none.
-std::optional<ChapterNumber> chapterNumberInText(QStringView line);
+using common::ChapterNumber;
+using common::chapterNumberInText;
 
 // The number of a chapter file: from its first line, else from its file name (a "第N章" in it,
 // or a name that is only a number such as "0012.txt").

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/text/chapter_numbers.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -23,11 +25,9 @@ std::optional<QString> getnum(QStringView text);
 // is no plain non-negative decimal number also gives "".
 QString Daxie(QStringView text, common::Prompter *prompter = nullptr);
 
-// A number written in Arabic digits (half or full width) or in Chinese numerals of any size:
-// 〇 and 零, 两, 十 百 千 万 亿 and the formal forms (壹 贰 … 拾 佰 仟); "二〇二三" reads digit by
-// digit. nullopt for an empty text, any other character, or a value past 2^53. getnumValue
-// keeps its own narrower rule, which the rename depends on.
-std::optional<qint64> chineseNumberValue(QStringView text);
+// Numbers in Chinese numerals of any size (getnumValue keeps its own narrower rule, which the
+// rename depends on).
+using common::chineseNumberValue;
 
 // The 63 full-width letters, digits and signs replaced by their half-width partners.
 QString qj2bj(QString text);

@@ -206,6 +206,9 @@ PageModel build(QString html, const QString &url)
         if (tag == Tag::A || tag == Tag::Link) {
             a.href = attr(el, "href").trimmed();
             a.rel = attr(el, "rel");
+        } else if (tag == Tag::Option) {
+            // A page chooser's option names its page by its value.
+            a.href = attr(el, "value").trimmed();
         }
         const QString tagName = el.tag == GUMBO_TAG_UNKNOWN ? QString() : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
         StyleEffect effect = rules.effectFor(tagName, a.id, a.className);

@@ -27,7 +27,7 @@ struct ElementAttrs {
     QString id;
     QString className;
     QString role;
-    QString href; // links: as written in the page (resolved later against the page's base)
+    QString href; // links: as written in the page (resolved later against the page's base); options: their value
     QString rel;
 };
 

@@ -128,8 +128,8 @@ const char kCaptureJs[] = R"JS(
   var root = document.documentElement;
   if (spec.pageModel && root) {
     // Document order without recursion: 1 opens an element (tag, hidden flags, id, class,
-    // role, href, rel), 0 is a text, -1 closes. A hidden element goes without its content.
-    var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|math|canvas|audio|video|select|textarea)$/;
+    // role, href or an option's value, rel), 0 is a text, -1 closes. A hidden element goes without its content.
+    var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|math|canvas|audio|video|option|textarea)$/;
     var bgs = new Map();
     var rgb = function (c) {
       var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(c || '');
@@ -173,8 +173,10 @@ const char kCaptureJs[] = R"JS(
       }
       if (n.hidden || n.getAttribute('aria-hidden') === 'true') h |= 1;
       var isLink = tag === 'a' || tag === 'link';
+      // An option gives its value as its address: a page chooser names its pages so.
+      var href = isLink && typeof n.href === 'string' ? n.href : (tag === 'option' ? n.getAttribute('value') || '' : '');
       tree.push(1, put(tag), h, put(n.id), put(typeof n.className === 'string' ? n.className : ''),
-                put(n.getAttribute('role')), put(isLink && typeof n.href === 'string' ? n.href : ''),
+                put(n.getAttribute('role')), put(href),
                 put(isLink ? n.getAttribute('rel') : ''));
       // The head is never shown, but its links say which page is next.
       if (((h & 1) && tag !== 'head') || skip.test(tag)) { tree.push(-1); continue; }
