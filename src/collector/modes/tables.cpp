@@ -378,14 +378,18 @@ bool TableHandler::save(engine::CollectorContext &ctx, const common::PageSnapsho
             path = engine::UniqueFileName(path);
         }
         ok = common::writeFileAtomic(path, text) && common::writeFileAtomic(csvPathOf(path), csvBytes(rows, true));
+        if (ok) {
+            common::recordSavedFile(path, engine::recordMode(ctx), page.url);
+        }
     } else {
         path = folder + mergeFileName(ctx, page) + QStringLiteral(".txt");
         const QString csv = csvPathOf(path);
         const bool newCsv = !QFileInfo::exists(csv);
         ok = appendBytes(path, text) && appendBytes(csv, csvBytes(rows, newCsv));
-    }
-    if (ok) {
-        common::recordSavedFile(path, engine::recordMode(ctx), page.url);
+        if (ok) {
+            // The merged file grows with every page: its record carries on from the last append.
+            m_mergeRecord.recordAppend(path, text, engine::recordMode(ctx), page.url);
+        }
     }
     m_outputFile = path;
     Q_EMIT outputFileChanged(path);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/engine/collection_driver.h"
+#include "common/app/collection_record.h"
 
 #include <QList>
 #include <QObject>
@@ -66,6 +67,7 @@ private:
 
     QString m_outputFile;
     QString m_mergeName; // the merge file of the run under way, when no name markers are set
+    common::GrowingFileRecord m_mergeRecord;
 };
 
 } // namespace quillmoss::modes

@@ -104,6 +104,20 @@ bool appendRecordLine(const QString &folder, const RecordEntry &entry)
     return ok;
 }
 
+namespace {
+
+RecordEntry entryFor(const QString &savedPath, const QString &mode, const QString &source)
+{
+    RecordEntry e;
+    e.time = QDateTime::currentDateTime();
+    e.mode = mode;
+    e.source = source;
+    e.fileName = QFileInfo(savedPath).fileName();
+    return e;
+}
+
+} // namespace
+
 bool recordSavedFile(const QString &savedPath, const QString &mode, const QString &source)
 {
     QFile f(savedPath);
@@ -111,14 +125,57 @@ bool recordSavedFile(const QString &savedPath, const QString &mode, const QStrin
         return false;
     }
     const QByteArray bytes = f.readAll();
-    RecordEntry e;
-    e.time = QDateTime::currentDateTime();
-    e.mode = mode;
-    e.source = source;
-    e.fileName = QFileInfo(savedPath).fileName();
+    RecordEntry e = entryFor(savedPath, mode, source);
     const auto text = decodeText(bytes);
     e.characters = text ? text->text.size() : bytes.size();
     e.sha256 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return appendRecordLine(QFileInfo(savedPath).absolutePath(), e);
+}
+
+struct GrowingFileRecord::Growth {
+    QCryptographicHash hash{QCryptographicHash::Sha256};
+    qint64 bytes = 0;
+    qint64 characters = 0;
+    std::optional<TextEncoding> encoding; // how the whole file decodes; none: not as text
+};
+
+GrowingFileRecord::GrowingFileRecord() = default;
+GrowingFileRecord::~GrowingFileRecord() = default;
+
+bool GrowingFileRecord::recordAppend(const QString &savedPath, QByteArrayView appended, const QString &mode,
+                                     const QString &source)
+{
+    const QString key = QFileInfo(savedPath).absoluteFilePath();
+    std::shared_ptr<Growth> &g = m_files[key];
+    const qint64 size = QFileInfo(savedPath).size();
+    std::optional<QString> chunk;
+    if (g && g->encoding && size == g->bytes + appended.size()) {
+        chunk = decodeAs(appended, *g->encoding);
+    }
+    if (chunk) {
+        g->hash.addData(appended);
+        g->bytes += appended.size();
+        g->characters += chunk->size();
+    } else {
+        // The first append of this run, or the file is not what the last append left.
+        QFile f(savedPath);
+        if (!f.open(QIODevice::ReadOnly)) {
+            m_files.remove(key);
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        g = std::make_shared<Growth>();
+        g->hash.addData(bytes);
+        g->bytes = bytes.size();
+        const auto text = decodeText(bytes);
+        g->characters = text ? text->text.size() : bytes.size();
+        if (text) {
+            g->encoding = text->encoding;
+        }
+    }
+    RecordEntry e = entryFor(savedPath, mode, source);
+    e.characters = g->characters;
+    e.sha256 = g->hash.result().toHex();
     return appendRecordLine(QFileInfo(savedPath).absolutePath(), e);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // The collection record: one line per file a collection saved, appended to "采集记录.tsv" in the
@@ -31,6 +34,24 @@ struct RecordEntry {
 // Call it only after the save succeeded. False when the line could not be written (the saved
 // file stands either way).
 bool recordSavedFile(const QString &savedPath, const QString &mode, const QString &source);
+
+// Records a file that grows by appends (a merged file, one append per page) without reading
+// the whole file again after every append: its hash and size in characters carry on from the
+// last append. A file that changed in between by other hands is read afresh once.
+class GrowingFileRecord {
+public:
+    GrowingFileRecord();
+    ~GrowingFileRecord();
+    GrowingFileRecord(const GrowingFileRecord &) = delete;
+    GrowingFileRecord &operator=(const GrowingFileRecord &) = delete;
+
+    // Call after appended was appended to the file at savedPath; as recordSavedFile.
+    bool recordAppend(const QString &savedPath, QByteArrayView appended, const QString &mode, const QString &source);
+
+private:
+    struct Growth;
+    QHash<QString, std::shared_ptr<Growth>> m_files;
+};
 
 // The line for an entry, ending in LF; tabs and line breaks inside fields become spaces.
 QByteArray formatRecordLine(const RecordEntry &entry);

@@ -2,10 +2,12 @@
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/tables.h"
 #include "collector_rig.h"
+#include "common/app/collection_record.h"
 #include "common/text/ansi_file.h"
 #include "test_doubles.h"
 #include "web_wait.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -257,12 +259,27 @@ private Q_SLOTS:
         rig.settings.setFlag(CollectionSettings::Flag::MergeAfterCollect, true);
         rig.settings.setText(CollectionSettings::Text::NameStart, "【");
         rig.settings.setText(CollectionSettings::Text::NameEnd, "】");
+        // A merged file from an earlier run grows on.
+        const QString old = "旧表\r\n";
+        QVERIFY(common::writeAnsiFile(rig.dir.filePath("沪市.txt"), old));
         QVERIFY(rig.run());
         QCOMPARE(rig.fileNames(), (QStringList{"沪市.csv", "沪市.txt"}));
         const QString one = renderTable(kStock) + "\r\n";
-        QCOMPARE(rig.read("沪市.txt"), one + one + one);
+        QCOMPARE(rig.read("沪市.txt"), old + one + one + one);
         const QByteArray csv = csvText(kStock).toUtf8();
         QCOMPARE(rig.bytes("沪市.csv"), QByteArray("\xEF\xBB\xBF") + csv + csv + csv);
+        // A record line per page, each with the hash and size of the file as that page left it.
+        const QList<common::RecordEntry> record = common::readCollectionRecord(rig.dir.path());
+        QCOMPARE(record.size(), 3);
+        QString grown = old;
+        for (int i = 0; i < 3; ++i) {
+            grown += one;
+            const QByteArray bytes = common::toAnsi(grown);
+            QCOMPARE(record[i].fileName, QString("沪市.txt"));
+            QCOMPARE(record[i].source, QString("http://h/%1").arg(i + 1));
+            QCOMPARE(record[i].characters, grown.size());
+            QCOMPARE(record[i].sha256, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+        }
     }
 
     void mergeWithoutMarkersUsesTheFirstTitle()

@@ -3,6 +3,7 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void concurrentAppendsStayWhole();
     void brokenLinesAreSkipped();
     void fieldsCannotBreakTheLine();
+    void growingFileCarriesOn();
 };
 
 void TestCollectionRecord::savedFileGivesOneLine()
@@ -131,6 +133,39 @@ void TestCollectionRecord::fieldsCannotBreakTheLine()
     const auto back = common::parseRecordLine(QString::fromUtf8(line.chopped(1)));
     QVERIFY(back);
     QCOMPARE(back->source, QString("http://x.test/  next"));
+}
+
+
+// A file that grows by appends: each line holds the whole file's hash and size, also when an
+// append changes the file's encoding or another hand changed it in between.
+void TestCollectionRecord::growingFileCarriesOn()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("合并.txt");
+    QStringEncoder enc("GB18030");
+    QByteArray whole;
+    common::GrowingFileRecord record;
+    const auto append = [&](const QByteArray &bytes, bool recorded) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Append));
+        f.write(bytes);
+        f.close();
+        whole += bytes;
+        if (recorded) {
+            QVERIFY(record.recordAppend(path, bytes, "逐页采集表格", "http://a.test/"));
+        }
+    };
+    append("ascii only\r\n", true);         // valid UTF-8 so far
+    append(enc.encode(u"第二页 表格\r\n"), true); // now GB18030 as a whole
+    append(enc.encode(u"第三页\r\n"), true);
+    append("edited by hand\r\n", false);
+    append(enc.encode(u"第四页\r\n"), true);
+    const QList<RecordEntry> entries = common::readCollectionRecord(dir.path());
+    QCOMPARE(entries.size(), 4);
+    const RecordEntry &last = entries.last();
+    QCOMPARE(last.sha256, QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex());
+    QCOMPARE(last.characters, qint64(QString(QStringDecoder("GB18030").decode(whole)).size()));
+    QCOMPARE(entries[2].characters, qint64(QString("ascii only\r\n第二页 表格\r\n第三页\r\n").size()));
 }
 
 QTEST_GUILESS_MAIN(TestCollectionRecord)
