@@ -1,5 +1,7 @@
 #include "local_http_server.h"
 
+#include <memory>
+
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -104,6 +106,21 @@ void LocalHttpServer::answer(QTcpSocket *socket, const QByteArray &head)
         out += h.first + ": " + h.second + "\r\n";
     }
     out += "Connection: close\r\n\r\n";
+    if (r.trickleMs > 0 && req.method != "HEAD") {
+        socket->write(out);
+        auto *timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = r.body] {
+            if (*sent >= body.size()) {
+                timer->stop();
+                socket->disconnectFromHost();
+                return;
+            }
+            socket->write(body.mid((*sent)++, 1));
+        });
+        timer->start(r.trickleMs);
+        return;
+    }
     if (req.method != "HEAD") {
         out += r.dropAfter >= 0 ? r.body.left(r.dropAfter) : r.body;
     }

@@ -29,6 +29,9 @@ public:
         // >= 0: only this many body bytes go out before the connection closes (a transfer
         // broken mid-body; the headers still announce the whole body).
         qsizetype dropAfter = -1;
+        // > 0: the headers go out at once, then the body one byte every trickleMs (a server
+        // that never quite stops sending).
+        int trickleMs = 0;
     };
     struct Request {
         QByteArray method;

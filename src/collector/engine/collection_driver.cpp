@@ -1,5 +1,6 @@
 #include "collector/engine/collection_driver.h"
 
+#include "common/net/http_client.h"
 #include "common/web/page_settle.h"
 
 #include <QPointer>
@@ -95,6 +96,8 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     CollectionSettings &settings = *m_ctx.settings;
 
     job.mode = mode;
+    // The size limit of the pages and pictures this job keeps in memory, as the user set it.
+    common::HttpClient::setBodyLimit(policy().normalized().maxPageBytes());
     setRunning(true);
     job.pageCount = 0;
     job.itemCount = 0;

@@ -25,6 +25,7 @@ FetchPolicy FetchPolicy::normalized() const
     p.pauseMaxSec = qBound(p.pauseMinSec, p.pauseMaxSec, 3600.0);
     p.parallelPerHost = qBound(1, p.parallelPerHost, kMaxParallel);
     p.settleLimitSec = qBound(0, p.settleLimitSec, 600);
+    p.maxPageMB = qBound(0, p.maxPageMB, 4096);
     return p;
 }
 
@@ -59,6 +60,7 @@ FetchPolicy FetchPolicy::load(const QString &iniPath)
     p.pauseMaxSec = ini.value(QStringLiteral("pauseMax"), p.pauseMaxSec).toDouble();
     p.parallelPerHost = ini.value(QStringLiteral("parallelPerHost"), p.parallelPerHost).toInt();
     p.settleLimitSec = ini.value(QStringLiteral("settleLimit"), p.settleLimitSec).toInt();
+    p.maxPageMB = ini.value(QStringLiteral("maxPageMB"), p.maxPageMB).toInt();
     return p.normalized();
 }
 
@@ -72,6 +74,7 @@ bool FetchPolicy::save(const QString &iniPath) const
     ini.setValue(QStringLiteral("pauseMax"), pauseMaxSec);
     ini.setValue(QStringLiteral("parallelPerHost"), parallelPerHost);
     ini.setValue(QStringLiteral("settleLimit"), settleLimitSec);
+    ini.setValue(QStringLiteral("maxPageMB"), maxPageMB);
     ini.endGroup();
     ini.sync();
     return ini.status() == QSettings::NoError;

@@ -26,12 +26,16 @@ struct FetchPolicy {
     int parallelPerHost = 1;
     // How long a page may take to settle (text filled in by script, loading notice gone); 0 = off.
     int settleLimitSec = 10;
+    // The largest page (or picture read for its size) kept in memory, in MB; 0 = no limit.
+    // Files downloaded to disk have none.
+    int maxPageMB = 64;
 
     static constexpr int kMaxParallel = 8;
 
     // Values forced into their ranges.
     FetchPolicy normalized() const;
     int pageTimeoutMs() const { return pageTimeoutSec * 1000; }
+    qint64 maxPageBytes() const { return qint64(maxPageMB) * 1024 * 1024; }
     // The pause before retry number attempt (1-based); a server's Retry-After (seconds, > 0)
     // wins when longer.
     int backoffMs(int attempt, int retryAfterSec = 0) const;

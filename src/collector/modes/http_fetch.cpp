@@ -21,6 +21,8 @@ void fetchPage(common::HttpClient &client, const QString &url, const FetchTimeou
             page.charset = detectCharset(r.body, r.contentType);
             page.text = EncodingConvertor(r.body, QString::fromLatin1(page.charset.codec));
         }
+        // Pages that arrive ahead of a slow one wait in memory: only their text is kept.
+        page.result.body.clear();
         done(page);
     });
 }

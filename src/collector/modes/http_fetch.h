@@ -18,7 +18,7 @@ struct FetchTimeouts {
 };
 
 struct FetchedPage {
-    common::HttpResult result;
+    common::HttpResult result; // its body already decoded into text and let go
     PageCharset charset;
     QString text; // the body decoded in charset
     // An answer with a status below 400; a refused connection, a time-out or an error page is not.

@@ -183,6 +183,11 @@ void Download::start()
     m_reply = m_http.manager()->get(m_http.makeRequest(req));
     // Bounds what waits in memory when the disk is slower than the network.
     m_reply->setReadBufferSize(qMax<qint64>(4 << 20, 4 * downloadChunkSize(m_chunk)));
+    // A body kept in memory has the program's size limit and must end in time; a file on disk
+    // may be as large and take as long as it is.
+    if (m_path.isEmpty()) {
+        HttpClient::armLimits(m_reply, HttpClient::bodyLimit(), HttpClient::kDefaultTotalTimeoutMs);
+    }
     connect(m_reply, &QNetworkReply::readyRead, this, &Download::onReadyRead);
     connect(m_reply, &QNetworkReply::finished, this, &Download::onFinished);
 }
@@ -191,6 +196,9 @@ bool Download::write(QByteArrayView data)
 {
     if (m_file) {
         return m_file->write(data);
+    }
+    if (m_reply && !HttpClient::bodyFits(m_reply, m_bytes.size() + data.size())) {
+        return false;
     }
     m_bytes.append(data);
     return true;
@@ -219,7 +227,8 @@ bool Download::pumpReply(QNetworkReply *reply, bool atEnd)
     }
     ReplySource source(reply);
     if (!m_reader->pump(source, atEnd, [this](QByteArrayView d) { return write(d); })) {
-        fail(m_file ? m_file->errorString() : QStringLiteral("read error"));
+        const QString why = HttpClient::stopReason(reply);
+        fail(!why.isEmpty() ? why : m_file ? m_file->errorString() : QStringLiteral("read error"));
         return false;
     }
     return true;
@@ -234,6 +243,10 @@ void Download::onFinished()
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     m_result.status = status;
     m_result.retryAfterSec = HttpClient::retryAfterSeconds(reply->rawHeader("Retry-After"));
+    if (const QString why = HttpClient::stopReason(reply); !why.isEmpty()) {
+        fail(why);
+        return;
+    }
     if (reply->error() != QNetworkReply::NoError) {
         fail(QStringLiteral("%1 (%2)").arg(reply->errorString()).arg(int(reply->error())));
         return;

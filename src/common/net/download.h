@@ -81,7 +81,8 @@ public:
     // Streams the body into path (through a temporary file in the same folder).
     static Download *toFile(HttpClient &http, const QString &url, const QString &path, int chunk = -1,
                             QObject *parent = nullptr);
-    // Keeps the body in memory (small files only); take it with bytes().
+    // Keeps the body in memory (small files only: up to HttpClient::bodyLimit(), within its
+    // total time limit); take it with bytes().
     static Download *toMemory(HttpClient &http, const QString &url, int chunk = -1, QObject *parent = nullptr);
     ~Download() override;
 

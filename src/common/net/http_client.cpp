@@ -17,6 +17,29 @@ namespace {
 
 QPointer<QNetworkCookieJar> g_sharedJar;
 QByteArray g_defaultAgent;
+qint64 g_bodyLimit = HttpClient::kDefaultBodyLimit;
+const char *const kBodyLimit = "qm_bodyLimit";
+const char *const kStopReason = "qm_stopReason";
+const char *const kStopTimedOut = "qm_stopTimedOut";
+
+void stopReply(QNetworkReply *reply, const QString &why, bool timedOut)
+{
+    if (reply->property(kStopReason).isValid()) {
+        return;
+    }
+    // A reply that has just finished keeps the reason too: its body is not handed on.
+    reply->setProperty(kStopReason, why);
+    reply->setProperty(kStopTimedOut, timedOut);
+    if (!reply->isFinished()) {
+        reply->abort();
+    }
+}
+
+QString tooLarge(qint64 limit)
+{
+    return limit >= 1024 * 1024 ? QStringLiteral("内容超过 %1 MB，已停止接收").arg(limit / (1024 * 1024))
+                                : QStringLiteral("内容超过 %1 字节，已停止接收").arg(limit);
+}
 
 // Each manager owns one of these: it hands every question on to the shared jar while there
 // is one, and keeps the cookies of its own answers otherwise.
@@ -59,6 +82,71 @@ void HttpClient::setDefaultUserAgent(const QByteArray &agent)
     g_defaultAgent = agent;
 }
 
+void HttpClient::setBodyLimit(qint64 bytes)
+{
+    g_bodyLimit = qMax<qint64>(0, bytes);
+}
+
+qint64 HttpClient::bodyLimit()
+{
+    return g_bodyLimit;
+}
+
+qint64 HttpClient::bodyLimitOf(const HttpRequest &request)
+{
+    return request.maxBodyBytes < 0 ? g_bodyLimit : request.maxBodyBytes;
+}
+
+int HttpClient::totalTimeoutOf(const HttpRequest &request)
+{
+    return request.totalTimeoutMs < 0 ? kDefaultTotalTimeoutMs : request.totalTimeoutMs;
+}
+
+void HttpClient::armLimits(QNetworkReply *reply, qint64 maxBodyBytes, int totalTimeoutMs)
+{
+    if (maxBodyBytes > 0) {
+        reply->setProperty(kBodyLimit, maxBodyBytes);
+        // An announced length says it before a byte arrives; a body without one is counted.
+        connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBodyBytes] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > maxBodyBytes) {
+                stopReply(reply, tooLarge(maxBodyBytes), false);
+            }
+        });
+        connect(reply, &QNetworkReply::downloadProgress, reply, [reply, maxBodyBytes](qint64 received, qint64) {
+            if (received > maxBodyBytes) {
+                stopReply(reply, tooLarge(maxBodyBytes), false);
+            }
+        });
+    }
+    if (totalTimeoutMs > 0) {
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, reply, [reply, totalTimeoutMs] {
+            stopReply(reply, QStringLiteral("%1 秒内没有接收完，已停止").arg(totalTimeoutMs / 1000.0), true);
+        });
+        timer->start(totalTimeoutMs);
+    }
+}
+
+bool HttpClient::bodyFits(QNetworkReply *reply, qint64 size)
+{
+    const qint64 limit = reply->property(kBodyLimit).toLongLong();
+    if (limit > 0 && size > limit) {
+        stopReply(reply, tooLarge(limit), false);
+        return false;
+    }
+    return true;
+}
+
+QString HttpClient::stopReason(const QNetworkReply *reply, bool *timedOut)
+{
+    if (timedOut) {
+        *timedOut = reply->property(kStopTimedOut).toBool();
+    }
+    return reply->property(kStopReason).toString();
+}
+
 QNetworkRequest HttpClient::makeRequest(const HttpRequest &request) const
 {
     QNetworkRequest req(request.url);
@@ -91,6 +179,7 @@ HttpResult resultOf(QNetworkReply *reply)
     r.connected = r.status > 0;
     // An aborted reply (a time-out) is closed and has nothing to read.
     r.body = reply->isOpen() ? reply->readAll() : QByteArray();
+    HttpClient::bodyFits(reply, r.body.size());
     r.contentType = reply->rawHeader("Content-Type");
     r.finalUrl = reply->url();
     r.retryAfterSec = HttpClient::retryAfterSeconds(reply->rawHeader("Retry-After"));
@@ -101,6 +190,12 @@ HttpResult resultOf(QNetworkReply *reply)
     if (err != QNetworkReply::NoError && !(r.connected && err >= QNetworkReply::ContentAccessDenied)) {
         const QString proxy = proxyFailureMessage(err, reply->request().url(), reply->errorString());
         r.error = proxy.isEmpty() ? reply->errorString() : proxy;
+    }
+    bool limitTimedOut = false;
+    if (const QString why = HttpClient::stopReason(reply, &limitTimedOut); !why.isEmpty()) {
+        r.error = why;
+        r.timedOut = limitTimedOut;
+        r.body.clear();
     }
     return r;
 }
@@ -130,6 +225,7 @@ void HttpClient::get(const HttpRequest &request, QObject *context, Done done)
 {
     QNetworkReply *reply = m_manager.get(makeRequest(request));
     armConnectTimeout(reply, request.connectTimeoutMs);
+    armLimits(reply, bodyLimitOf(request), totalTimeoutOf(request));
     QPointer<QObject> guard(context);
     connect(reply, &QNetworkReply::finished, this, [reply, guard, context, done = std::move(done)] {
         reply->deleteLater();
@@ -144,6 +240,7 @@ HttpResult HttpClient::getBlocking(const HttpRequest &request)
 {
     QNetworkReply *reply = m_manager.get(makeRequest(request));
     armConnectTimeout(reply, request.connectTimeoutMs);
+    armLimits(reply, bodyLimitOf(request), totalTimeoutOf(request));
     QEventLoop loop;
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 class QNetworkCookieJar;
+class QNetworkReply;
 
 // All plain HTTP of a program goes through one manager. A request value in, one finished
 // result out; errors are values, never exceptions or dialogs.
@@ -27,6 +28,12 @@ struct HttpRequest {
     bool noCache = true;
     bool followRedirects = true;
     QList<QPair<QByteArray, QByteArray>> headers;
+    // The largest body kept in memory; a longer answer stops and fails. -1: the program's
+    // limit (HttpClient::setBodyLimit), 0: none.
+    qint64 maxBodyBytes = -1;
+    // Limit of the whole fetch, first byte to last, however steadily the bytes trickle in;
+    // -1: HttpClient::kDefaultTotalTimeoutMs, 0: none.
+    int totalTimeoutMs = -1;
 };
 
 struct HttpResult {
@@ -56,6 +63,24 @@ public:
     static QNetworkCookieJar *sharedCookieJar();
     // The user agent of a request that names none ("" for Qt's own).
     static void setDefaultUserAgent(const QByteArray &agent);
+
+    static constexpr qint64 kDefaultBodyLimit = 64LL * 1024 * 1024;
+    static constexpr int kDefaultTotalTimeoutMs = 5 * 60 * 1000;
+    // The program's limit for bodies kept in memory (pages, pictures read for their size);
+    // 0: none. Downloads streamed to disk have none.
+    static void setBodyLimit(qint64 bytes);
+    static qint64 bodyLimit();
+    // Stops reply once its body passes maxBodyBytes (or announces more) or totalTimeoutMs has
+    // passed (0: no such limit); stopReason then tells why.
+    static void armLimits(QNetworkReply *reply, qint64 maxBodyBytes, int totalTimeoutMs);
+    // The limits of request once -1 is read as the program's.
+    static qint64 bodyLimitOf(const HttpRequest &request);
+    static int totalTimeoutOf(const HttpRequest &request);
+    // Whether size bytes of body stay within the limit armLimits gave reply; when not, the
+    // reply is stopped (if still running) and stopReason says why.
+    static bool bodyFits(QNetworkReply *reply, qint64 size);
+    // Why armLimits stopped reply, "" when it did not; timedOut tells a time limit apart.
+    static QString stopReason(const QNetworkReply *reply, bool *timedOut = nullptr);
 
     // Asynchronous GET; done runs once, from the event loop, unless context is gone by then.
     void get(const HttpRequest &request, QObject *context, Done done);

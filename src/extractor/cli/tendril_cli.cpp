@@ -55,11 +55,13 @@ QString generalHelp()
 
 QString extractHelp()
 {
-    return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser]\n"
+    return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser] [--timeout 秒]\n"
                           "提取网页的标题和正文，输出到标准输出（UTF-8）。默认用无界面浏览器打开网页，\n"
                           "以正文识别引擎（增强识别）找正文。\n\n"
                           "  --classic      用文本密度评分找正文（原来的算法，需要浏览器）\n"
-                          "  --no-browser   不用浏览器，直接解析网页的 HTML（更快，不执行网页脚本）\n");
+                          "  --no-browser   不用浏览器，直接解析网页的 HTML（更快，不执行网页脚本）\n"
+                          "  --timeout 秒   最多等待的秒数（默认 60）\n\n"
+                          "网页超过 64 MB 或未能在限定时间内读完时失败，退出码 1。\n");
 }
 
 QString walkHelp()
@@ -128,7 +130,7 @@ struct Browser {
     std::unique_ptr<common::WebEnginePageView> view;
 };
 
-int extractWithBrowser(const QString &address, bool classic)
+int extractWithBrowser(const QString &address, bool classic, int timeoutMs)
 {
     Browser browser;
     common::WebEnginePageView &view = *browser.view;
@@ -155,8 +157,8 @@ int extractWithBrowser(const QString &address, bool classic)
         common::cli::printOut(unixLines(window.m_text));
         QCoreApplication::exit(ExitDone);
     });
-    QTimer::singleShot(kExtractTimeoutMs, &extraction, [&] {
-        code = fail(ExitFailed, QStringLiteral("%1 秒内没有读完 %2").arg(kExtractTimeoutMs / 1000).arg(address));
+    QTimer::singleShot(timeoutMs, &extraction, [&] {
+        code = fail(ExitFailed, QStringLiteral("%1 秒内没有读完 %2").arg(timeoutMs / 1000).arg(address));
         QCoreApplication::exit(code);
     });
     common::cli::StopSignals stops;
@@ -167,7 +169,7 @@ int extractWithBrowser(const QString &address, bool classic)
 }
 
 // The page from a file or over HTTP, parsed; the reason in error when there is none.
-common::extract::PageModel parsedPage(const QString &address, QString *error)
+common::extract::PageModel parsedPage(const QString &address, int timeoutMs, QString *error)
 {
     const QUrl url(address);
     if (url.isLocalFile()) {
@@ -181,6 +183,9 @@ common::extract::PageModel parsedPage(const QString &address, QString *error)
     common::HttpClient http;
     common::HttpRequest request;
     request.url = url;
+    // The whole fetch is bounded, not only each silence: a server that sends a byte now and
+    // then must not hold the command for ever.
+    request.totalTimeoutMs = timeoutMs;
     const common::HttpResult result = http.getBlocking(request);
     if (!result.ok()) {
         *error = QStringLiteral("无法打开 %1：%2")
@@ -200,13 +205,13 @@ common::extract::PageModel parsedPage(const QString &address, QString *error)
 }
 
 // The page parsed without a browser, then the main-text engine.
-int extractWithoutBrowser(int argc, char *argv[], const QString &address)
+int extractWithoutBrowser(int argc, char *argv[], const QString &address, int timeoutMs)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tendril"));
     common::BrowserProfile::borrowLogins(QStringLiteral("tendril"), nullptr);
     QString error;
-    const common::extract::PageModel model = parsedPage(address, &error);
+    const common::extract::PageModel model = parsedPage(address, timeoutMs, &error);
     if (!error.isEmpty()) {
         return fail(ExitFailed, error);
     }
@@ -223,6 +228,7 @@ int extract(int argc, char *argv[], const QStringList &args)
     p.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     p.addOption(QCommandLineOption(QStringLiteral("classic")));
     p.addOption(QCommandLineOption(QStringLiteral("no-browser")));
+    p.addOption(QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SEC")));
     if (!p.parse(args)) {
         return fail(ExitBadArguments, p.errorText());
     }
@@ -237,17 +243,26 @@ int extract(int argc, char *argv[], const QStringList &args)
     if (address.isEmpty()) {
         return fail(ExitBadArguments, QStringLiteral("找不到文件，也不是网址：%1").arg(p.positionalArguments().first()));
     }
+    int timeoutMs = kExtractTimeoutMs;
+    if (p.isSet(QStringLiteral("timeout"))) {
+        bool ok = false;
+        const int sec = p.value(QStringLiteral("timeout")).toInt(&ok);
+        if (!ok || sec <= 0) {
+            return fail(ExitBadArguments, QStringLiteral("--timeout 需要一个正整数（秒）"));
+        }
+        timeoutMs = sec * 1000;
+    }
     const bool classic = p.isSet(QStringLiteral("classic"));
     if (p.isSet(QStringLiteral("no-browser"))) {
         if (classic) {
             return fail(ExitBadArguments, QStringLiteral("--classic 的密度评分要用浏览器，不能与 --no-browser 同用"));
         }
-        return extractWithoutBrowser(argc, argv, address);
+        return extractWithoutBrowser(argc, argv, address, timeoutMs);
     }
     common::cli::prepareHeadless();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("tendril"));
-    return extractWithBrowser(address, classic);
+    return extractWithBrowser(address, classic, timeoutMs);
 }
 
 int walk(int argc, char *argv[], const QStringList &args)

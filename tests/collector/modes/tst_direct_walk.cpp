@@ -186,6 +186,24 @@ private Q_SLOTS:
         QVERIFY(rig.server.hits("/closes") >= 3);
     }
 
+    // The user's size limit for pages ("采集设置"): a page past it fails and stays unchecked.
+    void pagesPastTheSizeLimitFail()
+    {
+        Rig rig;
+        rig.policy.maxPageMB = 1;
+        rig.settings.setNamingRule(NamingRule::BySerial);
+        rig.server.page("/big", "<!--s-->" + QByteArray(1100 * 1024, 'a') + "<!--e-->");
+        rig.server.page("/small", "<!--s-->小<!--e-->");
+        rig.add("/big");
+        rig.add("/small");
+        QVERIFY(rig.run());
+        QCOMPARE(rig.fileNames(), QStringList{"2.txt"});
+        QVERIFY(!rig.urls.isChecked(0));
+        QVERIFY(rig.urls.isChecked(1));
+        QVERIFY2(rig.urls.failure(0).contains("内容超过 1 MB"), qPrintable(rig.urls.failure(0)));
+        QCOMPARE(rig.server.hits("/big"), 1);
+    }
+
     void serialNamesAndSecondRunOverwrites()
     {
         Rig rig;

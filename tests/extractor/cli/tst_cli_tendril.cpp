@@ -184,6 +184,39 @@ private Q_SLOTS:
         QVERIFY2(r.exitCode == 0, qPrintable(r.err));
         QCOMPARE(QDir(two.path()).entryList({"*.txt"}, QDir::Files).size(), 2);
     }
+
+    // extract without a browser: a page past the size limit, announced or counted, and a
+    // server that trickles past the time limit fail with exit 1 instead of holding on.
+    void extractLimits_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<int>("trickleMs");
+        QTest::addColumn<QString>("timeout");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("announced past 64 MB") << qint64(65) * 1024 * 1024 << true << 0 << "60" << "内容超过 64 MB";
+        QTest::newRow("counted past 64 MB") << qint64(65) * 1024 * 1024 << false << 0 << "60" << "内容超过 64 MB";
+        QTest::newRow("a byte now and then") << qint64(1000) << true << 500 << "3" << "3 秒内没有接收完";
+    }
+    void extractLimits()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, announced);
+        QFETCH(int, trickleMs);
+        QFETCH(QString, timeout);
+        QFETCH(QString, error);
+        LocalHttpServer::Response r;
+        r.body = QByteArray(size, 'a');
+        r.omitContentLength = !announced;
+        r.trickleMs = trickleMs;
+        m_site.route("/huge.html", r);
+        const ProcessResult p = runProgram(QStringLiteral("tendril"),
+                                           {"extract", m_site.url("/huge.html"), "--no-browser", "--timeout", timeout}, 90000);
+        m_site.route("/huge.html", {});
+        QVERIFY2(p.finished, qPrintable(p.err));
+        QCOMPARE(p.exitCode, 1);
+        QVERIFY2(p.err.contains(error), qPrintable(p.err));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliTendril)

@@ -49,6 +49,7 @@ CollectionSettingsDialog::CollectionSettingsDialog(const engine::FetchPolicy &po
     m_pauseMax = secondsBox("pauseMax", p.pauseMaxSec);
     m_parallel = intBox("parallelPerHost", 1, engine::FetchPolicy::kMaxParallel, p.parallelPerHost);
     m_settle = intBox("settleLimit", 0, 600, p.settleLimitSec, QStringLiteral("不等待"));
+    m_maxPage = intBox("maxPageMB", 0, 4096, p.maxPageMB, QStringLiteral("不限"));
     // The maximum never falls below the minimum.
     connect(m_pauseMin, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (m_pauseMax->value() < v) {
@@ -71,6 +72,7 @@ CollectionSettingsDialog::CollectionSettingsDialog(const engine::FetchPolicy &po
     form->addRow(QStringLiteral("同一网站两次请求间隔（秒）："), pauses);
     form->addRow(QStringLiteral("专业采集同一网站并行数："), m_parallel);
     form->addRow(QStringLiteral("等待动态内容（秒）："), m_settle);
+    form->addRow(QStringLiteral("网页大小上限（MB，0 为不限）："), m_maxPage);
 
     auto *note = new QLabel(QStringLiteral("网络错误、超时、429 和 5xx 会在 2 秒、8 秒……后重试；"
                                            "其他 4xx 不重试。采集失败的网址仍未勾选，以红色标出。"));
@@ -97,6 +99,7 @@ engine::FetchPolicy CollectionSettingsDialog::policy() const
     p.pauseMaxSec = m_pauseMax->value();
     p.parallelPerHost = m_parallel->value();
     p.settleLimitSec = m_settle->value();
+    p.maxPageMB = m_maxPage->value();
     return p.normalized();
 }
 

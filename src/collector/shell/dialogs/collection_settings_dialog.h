@@ -26,6 +26,7 @@ private:
     QDoubleSpinBox *m_pauseMax = nullptr;
     QSpinBox *m_parallel = nullptr;
     QSpinBox *m_settle = nullptr;
+    QSpinBox *m_maxPage = nullptr;
 };
 
 } // namespace quillmoss::shell
