@@ -450,7 +450,7 @@ private Q_SLOTS:
             return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
         }();
         QVERIFY(copy1.startsWith("\xEF\xBB\xBF"));
-        QVERIFY(QString::fromUtf8(copy1).contains(chapterText(1) + " & <x>"));
+        QVERIFY(QString::fromUtf8(copy1).contains(chapterText(1) + " &amp; &lt;x&gt;"));
         QCOMPARE(r.view.shownHtml.size(), 1);
         QCOMPARE(r.view.shownHtml.first().baseUrl, p1);
         QCOMPARE(r.view.shownHtml.first().localCopy, r.flow->tempFilePath());
@@ -472,17 +472,25 @@ private Q_SLOTS:
         QCOMPARE(r.window.address, QString("HTTP://127.0.0.1:1/none"));
     }
 
-    // A fetched page is shown as the site's page, not as a file: its script cannot read the
-    // user's files. A page too large to be handed over directly is shown with scripts off.
-    void fastEngineKeepsLocalFilesFromPageScripts_data()
+    // A fetched page is shown as the page of the site that answered, not as a file: its script
+    // cannot read the user's files, and after a redirect it runs as the final site, never as the
+    // one asked for. Markup escaped in the source stays text. A page too large to be handed over
+    // directly, and a page from the local disk, are shown with scripts off.
+    void fastEngineShowsPagesSafely_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("padding");
-        QTest::newRow("page") << 0;
-        QTest::newRow("oversized page") << 2300 * 1024;
+        QTest::addColumn<bool>("scriptsRun");
+        QTest::newRow("page") << "page" << 0 << true;
+        QTest::newRow("oversized page") << "page" << 2300 * 1024 << false;
+        QTest::newRow("redirect to another site") << "redirect" << 0 << true;
+        QTest::newRow("local file") << "file" << 0 << false;
     }
-    void fastEngineKeepsLocalFilesFromPageScripts()
+    void fastEngineShowsPagesSafely()
     {
+        QFETCH(QString, kind);
         QFETCH(int, padding);
+        QFETCH(bool, scriptsRun);
         QTemporaryDir programFolder;
         const QString secretPath = programFolder.path() + "/secret.txt";
         {
@@ -490,22 +498,39 @@ private Q_SLOTS:
             QVERIFY(secret.open(QIODevice::WriteOnly));
             secret.write("TOP-SECRET-42");
         }
-        LocalHttpServer server;
-        QVERIFY(server.start());
+        LocalHttpServer asked;
+        LocalHttpServer site;
+        QVERIFY(asked.start());
+        QVERIFY(site.start());
         const QString script = QString("<script>var got='';try{var x=new XMLHttpRequest();x.open('GET','%1',false);"
                                        "x.send();got=x.responseText;}catch(e){got='blocked';}"
-                                       "document.write('<p>script ran: '+got+'</p>');</script>")
+                                       "document.write('<p>script ran: '+got+' at '+location.origin+'</p>');</script>")
                                    .arg(QUrl::fromLocalFile(secretPath).toString());
-        const QByteArray html = "<html><head><title>t</title></head><body><p>body</p>" + script.toUtf8()
+        // A comment quoting markup, escaped as a site escapes it.
+        const QByteArray quoted = "<p>&lt;img src=/none onerror=document.body.insertAdjacentText('beforeend','PW'+'NED')&gt;"
+                                  "&amp;lt;b&amp;gt;</p>";
+        const QByteArray html = "<html><head><title>t</title></head><body><p>body</p>" + quoted + script.toUtf8()
             + "<a href=\"2.html\">next</a><!--" + QByteArray(padding, 'x') + "--></body></html>";
-        server.page("/b/1.html", html, "text/html; charset=utf-8");
+        site.page("/b/1.html", html, "text/html; charset=utf-8");
+        asked.redirect("/r", site.url("/b/1.html"));
+        QString url = site.url("/b/1.html");
+        QString shownAt = url;
+        if (kind == "redirect") {
+            url = asked.url("/r");
+        } else if (kind == "file") {
+            const QString local = programFolder.path() + "/page.html";
+            QFile f(local);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(html);
+            f.close();
+            url = shownAt = QUrl::fromLocalFile(local).toString();
+        }
 
         common::WebEnginePageView view;
         Doubles d;
         d.window.opts.standardEngine = false;
         Workflow flow(d.services(&view, programFolder.path()));
         QSignalSpy loads(&view, &common::WebView::documentComplete);
-        const QString url = server.url("/b/1.html");
         flow.openAddress(url);
         const auto fullLoad = [&] {
             return std::any_of(loads.cbegin(), loads.cend(), [](const QList<QVariant> &a) { return a.at(0).toBool(); });
@@ -513,30 +538,28 @@ private Q_SLOTS:
         while (!fullLoad() && loads.wait(20000)) {
         }
         QVERIFY(fullLoad());
+        QVERIFY(d.prompter.messages.isEmpty());
         common::CaptureSpec spec;
         spec.links = true;
-        PageSnapshot snap;
-        bool captured = false;
-        QEventLoop loop;
-        view.capture(spec, [&](const PageSnapshot &p) {
-            snap = p;
-            captured = true;
-            loop.quit();
-        });
-        if (!captured) {
-            loop.exec();
-        }
+        const PageSnapshot snap = captureNow(view, spec);
         QVERIFY(snap.valid);
         QVERIFY2(!snap.bodyText.contains("TOP-SECRET"), qPrintable(snap.bodyText.left(200)));
         QVERIFY(snap.bodyText.startsWith("body"));
+        QVERIFY2(!snap.bodyText.contains("PWNED"), qPrintable(snap.bodyText.left(300)));
+        QVERIFY2(snap.bodyText.contains("<img src=/none onerror=") && snap.bodyText.contains("&lt;b&gt;"),
+                 qPrintable(snap.bodyText.left(300)));
+        QCOMPARE(snap.bodyText.contains("script ran"), scriptsRun);
         if (padding == 0) {
-            // Scripts run, as the site's own: its address and links are the site's.
-            QVERIFY2(snap.bodyText.contains("script ran"), qPrintable(snap.bodyText.left(200)));
-            QCOMPARE(snap.url, url);
+            // The site's own address and links, the final site's after a redirect.
+            QCOMPARE(snap.url, shownAt);
             QCOMPARE(snap.links.size(), 1);
-            QCOMPARE(snap.links.first().href, server.url("/b/2.html"));
-        } else {
-            QVERIFY(!snap.bodyText.contains("script ran"));
+            QCOMPARE(snap.links.first().href, QUrl(shownAt).resolved(QUrl("2.html")).toString());
+            if (kind != "file") {
+                QCOMPARE(flow.baseSegments().first(), site.url(""));
+            }
+        }
+        if (scriptsRun) {
+            QVERIFY2(snap.bodyText.contains("at " + site.url("")), qPrintable(snap.bodyText.left(300)));
         }
     }
 

@@ -89,8 +89,8 @@ public:
     virtual void navigate(const QString &url) = 0;
     // Shows html as the document of baseUrl: the page's origin is the site's and relative
     // addresses resolve against it, never against the local disk. A page too large to be
-    // handed over that way is loaded from localCopy (a file holding the same page) with its
-    // scripts and its access to local files turned off.
+    // handed over that way, or one whose base is no web address (a local file), is shown
+    // with its scripts and its access to local files turned off.
     virtual void showHtml(const QString &html, const QString &baseUrl, const QString &localCopy) = 0;
     // The top-level URL; "about:blank" for the empty page.
     virtual QString location() const = 0;

@@ -452,9 +452,12 @@ void WebEnginePageView::showHtml(const QString &html, const QString &baseUrl, co
 {
     const QByteArray data = html.toUtf8();
     const QString mime = QStringLiteral("text/html;charset=UTF-8");
+    const QUrl base = QUrl::fromUserInput(baseUrl);
+    // Only a web page runs as its site; a page from the local disk (or of no known site) gets
+    // no scripts and no access to other files.
+    const bool web = base.scheme() == QLatin1String("http") || base.scheme() == QLatin1String("https");
     if (fitsDataUrl(data, mime.size() + 6)) {
-        restrictLocalPage(false);
-        const QUrl base = QUrl::fromUserInput(baseUrl);
+        restrictLocalPage(!web);
         m_page->setContent(data, mime, base.isValid() ? base : QUrl(QStringLiteral("about:blank")));
         return;
     }

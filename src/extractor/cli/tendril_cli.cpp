@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringDecoder>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QUrl>
 #include <QWebEnginePage>
@@ -40,6 +41,10 @@ enum ExitCode { ExitDone = 0, ExitFailed = 1, ExitBadArguments = 2 };
 
 // How long a page may take to load and be read before extract gives up.
 constexpr int kExtractTimeoutMs = 60000;
+// walk: how long a page may take to load, to settle, and to be extracted and saved after that.
+constexpr int kPageTimeoutSec = 60;
+constexpr int kSettleLimitMs = 10000;
+constexpr int kExtractionMarginMs = 30000;
 
 QString generalHelp()
 {
@@ -66,11 +71,13 @@ QString extractHelp()
 
 QString walkHelp()
 {
-    return QStringLiteral("用法：tendril walk 网址 --out DIR [--next 下一页] [--max N]\n"
+    return QStringLiteral("用法：tendril walk 网址 --out DIR [--next 下一页] [--max N] [--timeout 秒]\n"
                           "从网址开始逐页提取正文并保存到 DIR，沿名称为 --next 的链接翻页，直到没有下一页。\n\n"
                           "  --next NAME    下一页链接的名称（默认：下一页）\n"
                           "  --out DIR      保存文件夹\n"
-                          "  --max N        最多保存 N 页\n\n"
+                          "  --max N        最多保存 N 页\n"
+                          "  --timeout 秒   每页最多等待的秒数（默认 60）\n\n"
+                          "打不开的网页（如 404）、没有文字的网页、超时或保存失败都会结束逐页提取，退出码 1。\n"
                           "进度显示在标准错误上。Ctrl-C 或 SIGTERM 在当前页保存后结束，退出码 130。\n");
 }
 
@@ -272,6 +279,7 @@ int walk(int argc, char *argv[], const QStringList &args)
     p.addOption(QCommandLineOption(QStringLiteral("next"), QString(), QStringLiteral("NAME")));
     p.addOption(QCommandLineOption(QStringLiteral("out"), QString(), QStringLiteral("DIR")));
     p.addOption(QCommandLineOption(QStringLiteral("max"), QString(), QStringLiteral("N")));
+    p.addOption(QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SEC")));
     if (!p.parse(args)) {
         return fail(ExitBadArguments, p.errorText());
     }
@@ -298,8 +306,20 @@ int walk(int argc, char *argv[], const QStringList &args)
             return fail(ExitBadArguments, QStringLiteral("--max 需要一个正整数"));
         }
     }
+    int pageTimeoutSec = kPageTimeoutSec;
+    if (p.isSet(QStringLiteral("timeout"))) {
+        bool ok = false;
+        pageTimeoutSec = p.value(QStringLiteral("timeout")).toInt(&ok);
+        if (!ok || pageTimeoutSec <= 0) {
+            return fail(ExitBadArguments, QStringLiteral("--timeout 需要一个正整数（秒）"));
+        }
+    }
+    // A folder that cannot hold the chapters fails the walk before its first page.
     if (!QDir().mkpath(out)) {
-        return fail(ExitBadArguments, QStringLiteral("无法创建保存文件夹 %1").arg(out));
+        return fail(ExitFailed, QStringLiteral("无法创建保存文件夹 %1").arg(out));
+    }
+    if (QTemporaryFile probe(QDir(out).filePath(QStringLiteral(".tendril-XXXXXX"))); !probe.open()) {
+        return fail(ExitFailed, QStringLiteral("保存文件夹不可写入：%1").arg(out));
     }
 
     common::cli::prepareHeadless();
@@ -329,17 +349,37 @@ int walk(int argc, char *argv[], const QStringList &args)
     services.random = &random;
     services.programFolder = common::folders::programFolder();
     core::Workflow flow(services);
+    flow.setPageTimeout(pageTimeoutSec * 1000);
+    flow.setSettleLimit(qMin(kSettleLimitMs, pageTimeoutSec * 1000));
 
     bool stopRequested = false;
+    bool ended = false;
     int saved = 0;
     const auto end = [&](int code) {
+        if (ended) {
+            return;
+        }
+        ended = true;
         progress.finish();
-        progress.message(QStringLiteral("%1：保存了 %2 页").arg(code == ExitDone ? QStringLiteral("结束") : QStringLiteral("已中断")).arg(saved));
+        const QString how = code == ExitDone     ? QStringLiteral("结束")
+                            : code == ExitFailed ? QStringLiteral("失败")
+                                                 : QStringLiteral("已中断");
+        progress.message(QStringLiteral("%1：保存了 %2 页").arg(how).arg(saved));
         QCoreApplication::exit(code);
     };
+    // Every page is bounded: one that is neither saved nor ends the walk in time (a load that
+    // never starts, a page that never settles) fails the walk instead of holding it for ever.
+    QTimer stall;
+    stall.setSingleShot(true);
+    stall.setInterval(pageTimeoutSec * 1000 + kSettleLimitMs + kExtractionMarginMs);
+    QObject::connect(&stall, &QTimer::timeout, &flow, [&] {
+        progress.message(QStringLiteral("%1 秒内没有读完 %2").arg(stall.interval() / 1000).arg(browser.view->location()));
+        end(ExitFailed);
+    });
     QObject::connect(&flow, &core::Workflow::saved, &flow, [&](const QString &path) {
         ++saved;
         progress.step(path);
+        stall.start();
         if (stopRequested) {
             end(common::cli::kInterruptedExitCode);
         } else if (max > 0 && saved >= max) {
@@ -347,6 +387,12 @@ int walk(int argc, char *argv[], const QStringList &args)
         }
     });
     QObject::connect(&flow, &core::Workflow::walkEnded, &flow, [&] { end(ExitDone); });
+    QObject::connect(&flow, &core::Workflow::pageFailed, &flow, [&](const QString &reason) {
+        progress.message(QStringLiteral("无法读取网页：") + reason);
+        end(ExitFailed);
+    });
+    // The prompter has said which file; the walk ends there.
+    QObject::connect(&flow, &core::Workflow::saveFailed, &flow, [&] { end(ExitFailed); });
     common::cli::StopSignals stops;
     QObject::connect(&stops, &common::cli::StopSignals::stopRequested, &flow, [&](int count) {
         if (count > 1) {
@@ -357,6 +403,7 @@ int walk(int argc, char *argv[], const QStringList &args)
         progress.message(QStringLiteral("收到停止信号：当前页保存后结束（再按一次 Ctrl-C 立即结束）"));
     });
     progress.start(max);
+    stall.start();
     flow.openAddress(address);
     return QCoreApplication::exec();
 }

@@ -14,16 +14,6 @@ constexpr int kTransferTimeoutMs = 30000;
 
 } // namespace
 
-QString replaceEntities(QString text)
-{
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
-    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
-    return text;
-}
-
 FetchOutcome fetchPageSource(common::HttpClient &http, const QString &url)
 {
     common::HttpRequest request;
@@ -45,7 +35,10 @@ FetchOutcome fetchPageSource(common::HttpClient &http, const QString &url)
         return out;
     }
     out.ok = true;
-    out.text = replaceEntities(common::decodePage(r.body, r.contentType));
+    // Entities are left to the browser: unescaped before display, "&lt;img onerror=...&gt;" in
+    // a chapter or a comment would become a live element.
+    out.text = common::decodePage(r.body, r.contentType);
+    out.finalUrl = (r.finalUrl.isValid() && !r.finalUrl.isEmpty() ? r.finalUrl : request.url).toString();
     return out;
 }
 

@@ -8,14 +8,11 @@ class HttpClient;
 
 namespace tendril::core {
 
-// The five entity replacements made on a fetched source, in this order: &amp; &nbsp; &gt;
-// &lt; &apos;.
-QString replaceEntities(QString text);
-
 struct FetchOutcome {
     bool ok = false;
-    QString text;  // the decoded source, entities replaced
-    QString error; // why it failed
+    QString text;     // the decoded source as it arrived: its entities stay for the browser
+    QString finalUrl; // where the source came from, after any redirect
+    QString error;    // why it failed
 };
 
 // One synchronous GET: 10 s to reach the server and send the request, 30 s of silence while

@@ -59,6 +59,11 @@ QString Workflow::timeoutMessage(const QString &url)
     return QStringLiteral("网页载入超时，已停止：%1    ").arg(url);
 }
 
+QString Workflow::saveFailedMessage(const QString &path)
+{
+    return QStringLiteral("无法保存提取结果：%1    ").arg(path);
+}
+
 QString Workflow::notFoundMessage()
 {
     return QStringLiteral("   可能你没有设置当前页的下页链接名称或者设置不对，或者是网页已经提取结束了，请检查!    ");
@@ -102,6 +107,12 @@ void Workflow::OpenPage(const QString &url)
         return;
     }
     const QString text = FetchSource(url);
+    // The page is the site's that answered: after a redirect its scripts, cookies and links
+    // belong to the final address, never to the one asked for.
+    const QString origin = m_fetchedUrl.isEmpty() ? url : m_fetchedUrl;
+    if (!m_fetchedUrl.isEmpty()) {
+        m_targetUrl = m_fetchedUrl;
+    }
     const QString path = tempFilePath();
     // Written as UTF-8 with a byte order mark: the mark outranks any charset the page
     // declares, so the browser reads back exactly the text that was decoded.
@@ -110,7 +121,7 @@ void Workflow::OpenPage(const QString &url)
         return;
     }
     // Shown as the site's own page: its scripts must not run with the local disk's rights.
-    m_s.view->showHtml(text, url, path);
+    m_s.view->showHtml(text, origin, path);
 }
 
 void Workflow::SplitBasePath(const QString &url) { m_baseSegments = core::SplitBasePath(url); }
@@ -120,6 +131,7 @@ QString Workflow::ResolveLink(const QString &href) const { return core::ResolveL
 QString Workflow::FetchSource(const QString &url)
 {
     SplitBasePath(url);
+    m_fetchedUrl.clear();
     m_fetching = true;
     const FetchOutcome out = fetchPageSource(*m_s.http, url);
     m_fetching = false;
@@ -128,6 +140,11 @@ QString Workflow::FetchSource(const QString &url)
                            common::Prompter::Icon::NoIcon);
         return {};
     }
+    // Links resolve against the page that answered.
+    if (out.finalUrl != url) {
+        SplitBasePath(out.finalUrl);
+    }
+    m_fetchedUrl = out.finalUrl;
     return out.text;
 }
 
@@ -164,6 +181,8 @@ QString Workflow::save()
 {
     const QString folder = withSlash(m_s.window->options().saveFolder);
     if (folder.isEmpty()) {
+        m_s.prompter->info(saveFailedMessage(folder));
+        Q_EMIT saveFailed(folder);
         return {};
     }
     const QString page = currentPageKey();
@@ -176,6 +195,8 @@ QString Workflow::save()
         path = folder + fitFileName(base, numbered) + numbered;
     }
     if (!common::writeAnsiFile(path, m_s.window->text() + common::kCrLf.toString())) {
+        m_s.prompter->info(saveFailedMessage(path));
+        Q_EMIT saveFailed(path);
         return {};
     }
     common::recordSavedFile(path, QStringLiteral("正文提取"), m_s.window->options().standardEngine ? m_s.view->location() : m_targetUrl);
@@ -235,10 +256,11 @@ void Workflow::followLink(qsizetype index, const QString &href)
 void Workflow::afterExtraction()
 {
     Q_EMIT extracted();
-    if (m_s.window->options().silentMode) {
-        save();
-    } else if (m_s.prompter->confirm(QStringLiteral("本页分析提取完毕，要保存提取结果吗？     "))) {
-        save();
+    const bool wanted = m_s.window->options().silentMode ||
+                        m_s.prompter->confirm(QStringLiteral("本页分析提取完毕，要保存提取结果吗？     "));
+    // A chapter that could not be written is not walked past: the walk would go on losing them.
+    if (wanted && save().isEmpty()) {
+        return;
     }
     if (m_s.window->options().silentMode) {
         nextPage();
@@ -279,12 +301,23 @@ void Workflow::readLoadedPage(bool timedOut)
     // A page that still shows a loading notice is read again until its text settles, within
     // the limit; the extraction then reads the settled page. (An empty page is a blank one.)
     common::SettleCheck check;
-    common::captureSettled(*m_s.view, spec, settle, check, this, [this, timedOut](const common::PageSnapshot &snap, bool) {
+    const QString here = m_s.view->location();
+    const bool blank = here.isEmpty() || here == kAboutBlank;
+    // An error page (404, a refused connection) is no chapter: nothing is read from it.
+    if (!blank && !timedOut && !m_s.view->lastLoadError().isEmpty()) {
+        m_s.window->setCaption(defaultCaption());
+        Q_EMIT pageFailed(QStringLiteral("%1：%2").arg(here, m_s.view->lastLoadError()));
+        return;
+    }
+    common::captureSettled(*m_s.view, spec, settle, check, this, [this, timedOut, blank, here](const common::PageSnapshot &snap, bool) {
         if (!snap.valid || !snap.hasBody || common::trimmed(snap.bodyText).isEmpty()) {
             m_s.window->setCaption(defaultCaption());
             if (timedOut) {
                 m_s.prompter->info(timeoutMessage(m_s.view->location()));
-                Q_EMIT walkEnded();
+                Q_EMIT pageFailed(timeoutMessage(here).trimmed());
+            } else if (!blank) {
+                Q_EMIT pageFailed(QStringLiteral("%1：%2").arg(here, snap.valid ? QStringLiteral("网页上没有文字")
+                                                                               : QStringLiteral("无法读取网页")));
             }
             return;
         }

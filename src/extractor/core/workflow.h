@@ -60,6 +60,7 @@ public:
 
     static QString notFoundMessage();
     static QString timeoutMessage(const QString &url);
+    static QString saveFailedMessage(const QString &path);
 
     // A load that has not completed by then is stopped and what arrived is read; 0 waits
     // without limit. The settle limit bounds the wait for text that scripts fill in.
@@ -73,6 +74,11 @@ Q_SIGNALS:
     void saved(const QString &path);
     // The walk stopped: no next page (or one already read in this walk).
     void walkEnded();
+    // The page opened did not load (an error status, no answer, a time-out) or shows nothing
+    // to read; reason says which. Nothing is extracted from it and the walk goes no further.
+    void pageFailed(const QString &reason);
+    // The extracted text could not be written to path; a silent walk stops there.
+    void saveFailed(const QString &path);
 
 private:
     void onDocumentComplete(bool topLevel, const QString &url);
@@ -92,6 +98,7 @@ private:
     PageState m_state;
     Extraction m_extraction;
     QString m_targetUrl;
+    QString m_fetchedUrl; // where the last fetch's page came from, "" after a failure
     QStringList m_baseSegments;
     bool m_fetching = false;
     QTimer m_watchdog;

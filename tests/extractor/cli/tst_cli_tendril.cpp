@@ -217,6 +217,53 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode, 1);
         QVERIFY2(p.err.contains(error), qPrintable(p.err));
     }
+
+    // A walk that cannot read or keep a page fails, with exit 1, before and after what it saved;
+    // none of them hangs.
+    void walkFailures_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QStringList>("options");
+        QTest::addColumn<QString>("outKind"); // "dir", "file", "taken": the chapter's name is a folder
+        QTest::addColumn<int>("savedFiles");
+        QTest::newRow("404 first page") << "/f/none.html" << QStringList() << "dir" << 0;
+        QTest::newRow("404 next page") << "/f/1.html" << QStringList() << "dir" << 1;
+        QTest::newRow("page without text") << "/f/empty.html" << QStringList() << "dir" << 0;
+        QTest::newRow("page that never answers") << "/f/silent.html" << QStringList{"--timeout", "2"} << "dir" << 0;
+        QTest::newRow("chapter file cannot be written") << "/f/1.html" << QStringList() << "taken" << 0;
+        QTest::newRow("--out is a file") << "/f/1.html" << QStringList() << "file" << 0;
+    }
+    void walkFailures()
+    {
+        QFETCH(QString, start);
+        QFETCH(QStringList, options);
+        QFETCH(QString, outKind);
+        QFETCH(int, savedFiles);
+        m_site.page("/f/1.html", articlePage(QStringLiteral("第1章"), 12)
+                                     .replace("</body>", "<a href=\"/f/missing.html\">下一页</a></body>"));
+        m_site.page("/f/empty.html", "<html><head><title>空</title></head><body></body></html>");
+        LocalHttpServer::Response silent;
+        silent.neverAnswer = true;
+        m_site.route("/f/silent.html", silent);
+        QTemporaryDir dir;
+        QString out = dir.filePath("out");
+        QVERIFY(QDir().mkpath(out));
+        if (outKind == "taken") {
+            QVERIFY(QDir(out).mkdir(QStringLiteral("第1章.txt")));
+        } else if (outKind == "file") {
+            out = dir.filePath("plain");
+            QFile f(out);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        const ProcessResult r =
+            runProgram(QStringLiteral("tendril"), QStringList{"walk", m_site.url(start), "--out", out} + options, 90000);
+        QVERIFY2(r.finished, qPrintable(r.err));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("tendril")) || r.err.contains(QStringLiteral("失败")), qPrintable(r.err));
+        if (outKind != "file") {
+            QCOMPARE(QDir(out).entryList({"*.txt"}, QDir::Files).size(), savedFiles);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliTendril)
