@@ -32,6 +32,7 @@ QString tr8(const char *s) { return QString::fromUtf8(s); }
 struct Chapter {
     QString path;
     QString title;
+    QString volume;
     bool titleFromFile = false; // the first line stays a paragraph
     common::TextEncoding encoding = common::TextEncoding::Utf8;
 };
@@ -90,11 +91,18 @@ struct ChapterSource {
             body = body.mid(body.startsWith(QChar(0xFEFF)) ? 1 : 0);
         }
         if (!chapter->titleFromFile) {
-            // Drop the heading line; the rest are the paragraphs.
-            const qsizetype at = body.indexOf(chapter->title);
-            if (at >= 0) {
-                body = body.mid(at + chapter->title.size());
+            // The first line that is not blank is the heading: the paragraphs follow it.
+            qsizetype from = 0;
+            while (from < body.size()) {
+                const qsizetype nl = body.indexOf(u'\n', from);
+                const qsizetype end = nl < 0 ? body.size() : nl + 1;
+                const bool blank = common::trimmed(body.mid(from, end - from).trimmed()).isEmpty();
+                from = end;
+                if (!blank) {
+                    break;
+                }
             }
+            body = body.mid(from);
         }
         bytes = chapterXhtml(chapter->title, body, language);
         pos = 0;
@@ -328,7 +336,16 @@ EpubResult writeEpub(const EpubRequest &request, const EpubProgress &progress)
     // First pass: which files are chapters, and their headings; the text is read again when
     // its entry is written.
     std::vector<Chapter> chapters;
-    for (const QString &path : request.chapterFiles) {
+    QList<EpubChapter> given = request.chapters;
+    if (given.isEmpty()) {
+        for (const QString &path : request.chapterFiles) {
+            given.append({path, {}, {}});
+        }
+    }
+    QStringList paths;
+    for (const EpubChapter &g : std::as_const(given)) {
+        const QString &path = g.path;
+        paths.append(path);
         const auto text = common::readTextFile(path);
         const QString name = QFileInfo(path).fileName();
         if (!text) {
@@ -342,8 +359,13 @@ EpubResult writeEpub(const EpubRequest &request, const EpubProgress &progress)
         }
         Chapter c;
         c.path = path;
+        c.volume = common::trimSpaces(g.volume);
         c.encoding = text->encoding;
-        if (first.size() <= kMaxTitleChars) {
+        if (const QString title = common::trimSpaces(g.title); !title.isEmpty()) {
+            c.title = title;
+            // The text keeps its first line unless it is the heading.
+            c.titleFromFile = common::trimSpaces(first) != title;
+        } else if (first.size() <= kMaxTitleChars) {
             c.title = first;
         } else {
             c.title = QFileInfo(path).completeBaseName();
@@ -356,7 +378,7 @@ EpubResult writeEpub(const EpubRequest &request, const EpubProgress &progress)
         return result;
     }
 
-    const QString language = request.language.isEmpty() ? detectBookLanguage(request.chapterFiles) : request.language;
+    const QString language = request.language.isEmpty() ? detectBookLanguage(paths) : request.language;
     const QString title = request.title.isEmpty() ? tr8("电子书") : request.title;
     const QString author = request.author.isEmpty() ? tr8("佚名") : request.author;
     const QString id = request.identifier.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : request.identifier;
@@ -390,16 +412,42 @@ EpubResult writeEpub(const EpubRequest &request, const EpubProgress &progress)
     QString spine;
     QString navList;
     QString ncxPoints;
+    // Volumes are a level of the navigation: a volume's entry leads to its first chapter and
+    // holds its chapters; chapters outside any volume stand at the top level.
+    QString openVolume;
+    int volumes = 0;
     for (size_t i = 0; i < chapters.size(); ++i) {
         const QString href = chapterName(int(i));
         const QString t = xmlEscape(chapters[i].title);
+        const QString &volume = chapters[i].volume;
         manifest += QStringLiteral("<item id=\"c%1\" href=\"%2\" media-type=\"application/xhtml+xml\"/>\n").arg(i + 1).arg(href);
         spine += QStringLiteral("<itemref idref=\"c%1\"/>\n").arg(i + 1);
+        if (volume != openVolume) {
+            if (!openVolume.isEmpty()) {
+                navList += QStringLiteral("</ol></li>\n");
+                ncxPoints += QStringLiteral("</navPoint>\n");
+            }
+            if (!volume.isEmpty()) {
+                ++volumes;
+                navList += QStringLiteral("<li><a href=\"%1\">%2</a><ol>\n").arg(href, xmlEscape(volume));
+                // The same target as its first chapter, so the same place in the reading order.
+                ncxPoints += QStringLiteral("<navPoint id=\"nv%1\" playOrder=\"%2\"><navLabel><text>%3</text></navLabel>"
+                                            "<content src=\"%4\"/>\n")
+                                 .arg(volumes)
+                                 .arg(i + 1)
+                                 .arg(xmlEscape(volume), href);
+            }
+            openVolume = volume;
+        }
         navList += QStringLiteral("<li><a href=\"%1\">%2</a></li>\n").arg(href, t);
         ncxPoints += QStringLiteral("<navPoint id=\"np%1\" playOrder=\"%1\"><navLabel><text>%2</text></navLabel>"
                                     "<content src=\"%3\"/></navPoint>\n")
                          .arg(i + 1)
                          .arg(t, href);
+    }
+    if (!openVolume.isEmpty()) {
+        navList += QStringLiteral("</ol></li>\n");
+        ncxPoints += QStringLiteral("</navPoint>\n");
     }
     const QString opf =
         QStringLiteral("<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"bookid\" "
@@ -425,11 +473,11 @@ EpubResult writeEpub(const EpubRequest &request, const EpubProgress &progress)
                                      true);
     const QString ncx =
         QStringLiteral("<ncx xmlns=\"http://www.daisy.org/z3986/2005/ncx/\" version=\"2005-1\" xml:lang=\"%1\">\n"
-                       "<head>\n<meta name=\"dtb:uid\" content=\"%2\"/>\n<meta name=\"dtb:depth\" content=\"1\"/>\n"
+                       "<head>\n<meta name=\"dtb:uid\" content=\"%2\"/>\n<meta name=\"dtb:depth\" content=\"%5\"/>\n"
                        "<meta name=\"dtb:totalPageCount\" content=\"0\"/>\n<meta name=\"dtb:maxPageNumber\" "
                        "content=\"0\"/>\n</head>\n<docTitle><text>%3</text></docTitle>\n"
                        "<docAuthor><text>%4</text></docAuthor>\n<navMap>\n")
-            .arg(lang, xmlEscape(bookId), xmlEscape(title), xmlEscape(author)) +
+            .arg(lang, xmlEscape(bookId), xmlEscape(title), xmlEscape(author), volumes > 0 ? QStringLiteral("2") : QStringLiteral("1")) +
         ncxPoints + QStringLiteral("</navMap>\n</ncx>\n");
     const QByteArray coverPage =
         xhtmlPage(title, language, QStringLiteral("style.css"),

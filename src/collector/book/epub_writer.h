@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +12,17 @@
 // so memory does not grow with the book.
 namespace quillmoss::book {
 
+// A chapter whose heading is known (from the task's list): its file's first line is the
+// heading only when it repeats it.
+struct EpubChapter {
+    QString path;
+    QString title;
+    QString volume; // chapters of one volume stand under it in the book's navigation; "" for none
+};
+
 struct EpubRequest {
-    QStringList chapterFiles; // paths, in book order
+    QStringList chapterFiles; // paths, in book order; headed by their first lines
+    QList<EpubChapter> chapters; // used instead of chapterFiles when not empty
     QString title;
     QString author;           // "" gives no name ("佚名")
     QString language;         // "zh-CN", "zh-TW" …; "" is found from the text

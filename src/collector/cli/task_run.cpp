@@ -2,6 +2,7 @@
 
 #include "collector/book/chapter_files.h"
 #include "collector/book/epub_writer.h"
+#include "collector/book/task_book.h"
 #include "collector/engine/article_handlers.h"
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/download_mode.h"
@@ -120,6 +121,8 @@ int TaskRun::prepare()
     m_settings.setFlag(Flag::MergeAfterCollect, m_cmd.merge);
     // The grab adds to the list: its check marks are what the task remembers.
     m_settings.setFlag(Flag::ClearListOnTocGrab, false);
+    // A task without a filter gets the book's chapter list, in reading order and titled.
+    m_settings.setFlag(Flag::AutoToc, true);
     if (m_cmd.naming) {
         m_settings.setNamingRule(*m_cmd.naming);
     }
@@ -370,14 +373,20 @@ void TaskRun::saveUrls(bool force)
 bool TaskRun::buildBook()
 {
     const QString folder = m_folder->saveFolder();
-    const QStringList names = book::orderChapterFiles(folder, book::chapterFilesIn(folder));
-    if (names.isEmpty()) {
-        m_progress.message(QStringLiteral("保存文件夹中没有章节文件，没有生成 EPUB"));
-        return true;
-    }
     book::EpubRequest request;
-    for (const QString &name : names) {
-        request.chapterFiles.append(QDir(folder).filePath(name));
+    // The task's own chapters in its list's order, headed by their titles; a folder without a
+    // collection record (runs of older versions) goes by its files' chapter numbers.
+    const book::TaskBook taskBook = book::taskBookChapters(folder, m_urls.entries());
+    if (taskBook.fromRecord) {
+        request.chapters = taskBook.chapters;
+    } else {
+        for (const QString &name : book::orderChapterFiles(folder, book::chapterFilesIn(folder))) {
+            request.chapterFiles.append(QDir(folder).filePath(name));
+        }
+    }
+    if (request.chapters.isEmpty() && request.chapterFiles.isEmpty()) {
+        m_progress.message(QStringLiteral("保存文件夹中没有本任务的章节文件，没有生成 EPUB"));
+        return true;
     }
     request.title = m_cmd.task;
     request.output = book::defaultEpubPath(folder, request.title);

@@ -16,7 +16,9 @@ class CollectionSettings {
 public:
     // Text3 indexes 0..5, then the address box Combo1.
     enum class Text { LinkFilter = 0, TextStart, TextEnd, NameStart, NameEnd, NextPageName, StartAddress };
-    enum class Flag { RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab, AutoMainText };
+    // AutoToc: "无过滤关键字时自动识别章节目录", the table-of-contents mode with an empty filter
+    // detects the chapter list instead of taking every link.
+    enum class Flag { RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab, AutoMainText, AutoToc };
 
     virtual ~CollectionSettings() = default;
     virtual QString text(Text field) const = 0;
@@ -62,8 +64,10 @@ public:
 
 private:
     std::array<QString, 7> m_texts;
-    // RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab, AutoMainText
-    std::array<bool, 6> m_flags{false, false, true, false, true, true};
+    // RemoveJunk, MergeAfterCollect, WaitFullLoad, AutoClosePopups, ClearListOnTocGrab, AutoMainText, AutoToc
+    // AutoToc starts off here, as the specified grab of every link; the window remembers the
+    // user's choice (on at first) and the command line turns it on.
+    std::array<bool, 7> m_flags{false, false, true, false, true, true, false};
     NamingRule m_rule = NamingRule::ByTitle;
     common::ReflowOptions m_reflow;
 };

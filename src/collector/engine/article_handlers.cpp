@@ -115,7 +115,22 @@ common::CaptureSpec GetHtml1::captureSpec(const CollectorContext &ctx) const
 void GetHtml1::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
 {
     CollectorContext &ctx = driver.context();
-    const QString text = articleText(page, *ctx.settings, true, true);
+    QString text = articleText(page, *ctx.settings, true, true);
+    tasks::UrlList &urls = *ctx.urls;
+    if (ctx.settings->autoMainTextCut() && urls.hasCurrent() && !common::trimmed(text).isEmpty()) {
+        // The chapter keeps its title with its entry: the table of contents' link text, else the
+        // page's own. A chapter of a detected list starts its text with it.
+        const int row = urls.currentIndex();
+        const QString title = common::trimSpaces(urls.title(row));
+        if (title.isEmpty()) {
+            urls.setTitle(row, common::extract::extractMainText(page.pageModel).title);
+        }
+        const qsizetype firstEnd = text.indexOf(u'\n');
+        const QString first = common::trimSpaces(firstEnd < 0 ? text : text.left(firstEnd));
+        if (!title.isEmpty() && first != title) {
+            text = title + kCrLf + text;
+        }
+    }
     if (common::trimmed(text).isEmpty()) {
         ++driver.job().notFoundCount;
     }

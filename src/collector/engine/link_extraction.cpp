@@ -2,6 +2,8 @@
 
 #include "collector/tasks/url_list.h"
 
+#include <QHash>
+
 namespace quillmoss::engine {
 
 UrlPrefixIndex::UrlPrefixIndex(const tasks::UrlList &urls)
@@ -31,17 +33,111 @@ bool TocLinkFilter::accepts(const QString &href) const
     return m_isPattern ? m_pattern.matches(href) : href.contains(m_filter);
 }
 
-common::CaptureSpec Getlink::captureSpec(const CollectorContext &) const
+int mergeChapterList(tasks::UrlList &urls, const common::extract::ChapterList &list)
+{
+    QHash<QString, int> at;
+    for (int i = 0; i < urls.count(); ++i) {
+        at.insert(urls.url(i), i);
+    }
+    int added = 0;
+    int previous = -1;
+    for (const common::extract::ChapterLink &c : list.chapters) {
+        const auto it = at.constFind(c.url);
+        if (it != at.constEnd()) {
+            previous = *it;
+            tasks::UrlEntry e = urls.entries().at(previous);
+            if (e.title != c.text || e.volume != c.volume) {
+                urls.setTitle(previous, c.text);
+                urls.setVolume(previous, c.volume);
+            }
+            continue;
+        }
+        if (urls.room() <= 0) {
+            break;
+        }
+        const int row = previous + 1;
+        urls.insert(row, tasks::UrlEntry{c.url, false, {}, c.text, c.volume});
+        // Everything from the new row on moved down by one.
+        for (auto i = at.begin(); i != at.end(); ++i) {
+            if (*i >= row) {
+                ++*i;
+            }
+        }
+        at.insert(c.url, row);
+        previous = row;
+        ++added;
+    }
+    return added;
+}
+
+namespace {
+
+bool detectsChapters(const CollectionSettings &settings)
+{
+    return settings.linkFilter().isEmpty() && settings.flag(CollectionSettings::Flag::AutoToc);
+}
+
+} // namespace
+
+common::CaptureSpec Getlink::captureSpec(const CollectorContext &ctx) const
 {
     common::CaptureSpec spec;
     spec.bodyText = false;
     spec.links = true;
+    spec.pageModel = detectsChapters(*ctx.settings);
     return spec;
+}
+
+void Getlink::handleDetected(const common::PageSnapshot &page, CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    CollectionJob &job = driver.job();
+    const QString address = ctx.settings->startAddress();
+    const common::extract::ChapterList list = common::extract::detectChapterList(page.pageModel, address);
+    // The first page of a job starts a walk; a further page is the one the walk asked for.
+    if (job.pageCount == 0 || !m_pager || address != m_pagerAddress) {
+        m_pager = std::make_unique<common::extract::TocPager>(address, list);
+    } else {
+        m_pager->addPage(address, list);
+    }
+    ++job.pageCount;
+    driver.showCounters();
+    m_pagerAddress = m_pager->nextAddress();
+    if (!m_pagerAddress.isEmpty() && job.running) {
+        ctx.settings->setStartAddress(m_pagerAddress);
+        driver.loadAddressBox();
+        return;
+    }
+    finishDetected(driver);
+}
+
+void Getlink::finishDetected(CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    CollectionJob &job = driver.job();
+    m_detected = m_pager ? m_pager->result() : common::extract::ChapterList();
+    m_pager.reset();
+    m_pagerAddress.clear();
+    if (!m_detected.found()) {
+        m_detected.error = common::extract::noChapterListMessage();
+        ++job.failedCount;
+        driver.EndCollection(m_detected.error + QStringLiteral("!     "));
+        ctx.status->setPanel(1, QString());
+        ctx.status->setPanel(2, QString());
+        return;
+    }
+    job.itemCount += mergeChapterList(*ctx.urls, m_detected);
+    ctx.urls->fitExtent();
+    finish(driver);
 }
 
 void Getlink::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
 {
     CollectorContext &ctx = driver.context();
+    if (detectsChapters(*ctx.settings)) {
+        handleDetected(page, driver);
+        return;
+    }
     CollectionJob &job = driver.job();
     tasks::UrlList &urls = *ctx.urls;
 
@@ -88,6 +184,12 @@ void Getlink::finish(CollectionDriver &driver)
 void Getlink::pageFailed(const QString &, CollectionDriver &driver)
 {
     ++driver.job().failedCount;
+    if (m_pager && driver.job().pageCount > 0) {
+        // A further page of the contents failed: the pages read so far still make a list.
+        finishDetected(driver);
+        return;
+    }
+    m_pager.reset();
     finish(driver);
 }
 

@@ -2,10 +2,13 @@
 
 #include "collector/engine/collection_driver.h"
 
+#include "common/extract/chapter_list.h"
 #include "common/text/wildcard.h"
 
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <set>
 
 namespace quillmoss::tasks {
@@ -40,8 +43,17 @@ private:
     common::WildcardPattern m_pattern;
 };
 
+// Puts a detected chapter list into the URL list: a chapter already there keeps its place and
+// check mark and takes the list's title and volume; a new one goes in right after the chapter
+// before it (at the start for the first), so that chapters added to a book land at their
+// places. Returns how many were added (fewer when the list is full).
+int mergeChapterList(tasks::UrlList &urls, const common::extract::ChapterList &list);
+
 // The page handler of TocLinks: appends the chapter links of a table-of-contents page to the
 // URL list (no duplicates), then follows the page's next-page link or ends the job.
+// With an empty link filter and "无过滤关键字时自动识别章节目录" on, it detects the book's
+// chapter list instead of taking every link: the contents' further pages are read in turn
+// and the whole list is merged into the URL list at the end.
 class Getlink final : public PageHandler {
 public:
     common::CaptureSpec captureSpec(const CollectorContext &ctx) const override;
@@ -50,8 +62,17 @@ public:
     // box keeps its address, so a new start goes on from there.
     void pageFailed(const QString &reason, CollectionDriver &driver) override;
 
+    // The list the last detection found (the book's title and author with it).
+    const common::extract::ChapterList &detectedList() const { return m_detected; }
+
 private:
     void finish(CollectionDriver &driver);
+    void handleDetected(const common::PageSnapshot &page, CollectionDriver &driver);
+    void finishDetected(CollectionDriver &driver);
+
+    std::unique_ptr<common::extract::TocPager> m_pager;
+    QString m_pagerAddress; // the page the pager waits for
+    common::extract::ChapterList m_detected;
 };
 
 } // namespace quillmoss::engine

@@ -5,6 +5,7 @@
 #include "common/text/text_tools.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace quillmoss::tasks {
@@ -51,6 +52,8 @@ TaskFile::TaskFile(QString programFolder) : m_folder(std::move(programFolder))
 QString TaskFile::path() const { return m_folder + fileName(); }
 
 QString TaskFile::urlFilePath(const QString &name) const { return m_folder + name + QStringLiteral(".ini"); }
+
+QString TaskFile::titleFilePath(const QString &name) const { return m_folder + name + QStringLiteral(".titles"); }
 
 QStringList TaskFile::taskLines() const
 {
@@ -108,7 +111,14 @@ bool TaskFile::prepend(const QString &line) const
 bool TaskFile::writeUrls(const QString &name, const QList<UrlEntry> &entries, bool allEntries) const
 {
     QDir().mkpath(m_folder);
-    return common::writeAnsiFile(urlFilePath(name), taskUrlText(entries, allEntries));
+    if (!common::writeAnsiFile(urlFilePath(name), taskUrlText(entries, allEntries))) {
+        return false;
+    }
+    const QString titles = taskTitleText(entries, allEntries);
+    if (titles.isEmpty()) {
+        return !QFileInfo::exists(titleFilePath(name)) || QFile::remove(titleFilePath(name));
+    }
+    return common::writeFileAtomic(titleFilePath(name), titles.toUtf8(), common::WriteMode::Batch);
 }
 
 std::optional<QList<UrlEntry>> TaskFile::readUrls(const QString &name) const
@@ -121,7 +131,12 @@ std::optional<QList<UrlEntry>> TaskFile::readUrls(const QString &name) const
     if (!text) {
         return std::nullopt;
     }
-    return parseTaskUrlText(*text);
+    QList<UrlEntry> entries = parseTaskUrlText(*text);
+    QFile titles(titleFilePath(name));
+    if (titles.open(QIODevice::ReadOnly)) {
+        applyTaskTitleText(QString::fromUtf8(titles.readAll()), entries);
+    }
+    return entries;
 }
 
 QString TaskFile::nameProblem(const QString &name)

@@ -45,6 +45,9 @@ public:
     QString path() const;
     // The task URL file of a name.
     QString urlFilePath(const QString &name) const;
+    // The file of the chapter titles and volumes beside it ("<name>.titles", UTF-8); older
+    // versions know nothing of it and read the URL file as before.
+    QString titleFilePath(const QString &name) const;
 
     // Every line holding "|", in file order; a missing or unreadable file gives none.
     QStringList taskLines() const;
@@ -58,7 +61,8 @@ public:
     // The old file stays as it was when the write fails.
     bool prepend(const QString &line) const;
 
-    // Creates or replaces the task URL file.
+    // Creates or replaces the task URL file, and the title file beside it (removed when no
+    // entry has a title or a volume).
     bool writeUrls(const QString &name, const QList<UrlEntry> &entries, bool allEntries) const;
     // The entries of a task URL file; nullopt when it does not exist or cannot be read.
     std::optional<QList<UrlEntry>> readUrls(const QString &name) const;

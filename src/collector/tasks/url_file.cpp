@@ -3,6 +3,8 @@
 #include "common/text/ansi_file.h"
 #include "common/text/text_tools.h"
 
+#include <QHash>
+
 namespace quillmoss::tasks {
 
 QStringList splitLines(QStringView text)
@@ -95,6 +97,44 @@ QString taskUrlText(const QList<UrlEntry> &entries, bool allEntries)
     }
     out += QLatin1String("\r\n");
     return out;
+}
+
+QString taskTitleText(const QList<UrlEntry> &entries, bool allEntries)
+{
+    const auto field = [](QString s) {
+        for (QChar &c : s) {
+            if (c == u'\t' || c == u'\r' || c == u'\n') {
+                c = u' ';
+            }
+        }
+        return s;
+    };
+    QString out;
+    for (const UrlEntry &e : entries) {
+        if ((!allEntries && e.checked) || (e.title.isEmpty() && e.volume.isEmpty())) {
+            continue;
+        }
+        out += e.url + u'\t' + field(e.title) + u'\t' + field(e.volume) + QLatin1String("\r\n");
+    }
+    return out;
+}
+
+void applyTaskTitleText(QStringView text, QList<UrlEntry> &entries)
+{
+    QHash<QString, QPair<QString, QString>> byUrl;
+    for (const QString &line : splitLines(text)) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() >= 2 && !f.first().isEmpty()) {
+            byUrl.insert(f.at(0), {f.at(1), f.value(2)});
+        }
+    }
+    for (UrlEntry &e : entries) {
+        const auto it = byUrl.constFind(e.url);
+        if (it != byUrl.constEnd()) {
+            e.title = it->first;
+            e.volume = it->second;
+        }
+    }
 }
 
 QStringList urlsFromSelection(QStringView selected)

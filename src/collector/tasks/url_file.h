@@ -33,6 +33,14 @@ QString exportUrlText(const QList<UrlEntry> &entries);
 // allEntries false only the unchecked entries are written, each as "0|".
 QString taskUrlText(const QList<UrlEntry> &entries, bool allEntries);
 
+// The titles and volumes of a task's entries, kept beside its URL file so that the URL file
+// keeps the form every version reads: one "url<TAB>title<TAB>volume" line for each entry
+// that has either (with allEntries false, only for the unchecked ones), tabs and line breaks
+// inside them as spaces; "" when no entry has any.
+QString taskTitleText(const QList<UrlEntry> &entries, bool allEntries);
+// Puts the titles and volumes of such a text on the entries of the same address.
+void applyTaskTitleText(QStringView text, QList<UrlEntry> &entries);
+
 // The URLs of an editor selection: each line left-trimmed, kept when it passes isHttpUrl.
 QStringList urlsFromSelection(QStringView selected);
 

@@ -81,6 +81,24 @@ void UrlList::setChecked(int i, bool checked)
 
 QString UrlList::failure(int i) const { return (i >= 0 && i < count()) ? m_entries[i].failure : QString(); }
 
+QString UrlList::title(int i) const { return (i >= 0 && i < count()) ? m_entries[i].title : QString(); }
+
+void UrlList::setTitle(int i, const QString &title)
+{
+    if (i >= 0 && i < count()) {
+        m_entries[i].title = title;
+    }
+}
+
+QString UrlList::volume(int i) const { return (i >= 0 && i < count()) ? m_entries[i].volume : QString(); }
+
+void UrlList::setVolume(int i, const QString &volume)
+{
+    if (i >= 0 && i < count()) {
+        m_entries[i].volume = volume;
+    }
+}
+
 void UrlList::setFailure(int i, const QString &reason)
 {
     if (i < 0 || i >= count() || m_entries[i].failure == reason) {
@@ -136,12 +154,17 @@ int UrlList::append(const QString &url, bool checked)
 
 void UrlList::insert(int i, const QString &url, bool checked)
 {
+    insert(i, UrlEntry{url, checked, {}, {}, {}});
+}
+
+void UrlList::insert(int i, const UrlEntry &entry)
+{
     if (count() >= MaxEntries) {
         return;
     }
     i = qBound(0, i, count());
     beginInsertRows(QModelIndex(), i, i);
-    m_entries.insert(i, UrlEntry{url, checked, {}});
+    m_entries.insert(i, entry);
     endInsertRows();
     if (m_current >= i) {
         setCurrentIndex(m_current + 1);

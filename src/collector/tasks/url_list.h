@@ -12,6 +12,8 @@ struct UrlEntry {
     QString url;
     bool checked = false; // already collected
     QString failure;      // why the last try to collect it failed; "" when it did not
+    QString title;        // the chapter's title (its link text in a table of contents); "" when unknown
+    QString volume;       // the volume it belongs to; "" for none
     bool operator==(const UrlEntry &) const = default;
 };
 
@@ -45,6 +47,10 @@ public:
     // Marks the entry as failed with a reason ("" clears the mark); it stays unchecked.
     void setFailure(int i, const QString &reason);
     void setUrl(int i, const QString &url);
+    QString title(int i) const;
+    void setTitle(int i, const QString &title);
+    QString volume(int i) const;
+    void setVolume(int i, const QString &volume);
     const QList<UrlEntry> &entries() const { return m_entries; }
     void setEntries(const QList<UrlEntry> &entries);
 
@@ -56,6 +62,8 @@ public:
     // Both refuse once the list is full: append then returns -1.
     int append(const QString &url, bool checked = false);
     void insert(int i, const QString &url, bool checked = false);
+    // An entry with its title and volume; refused when the list is full.
+    void insert(int i, const UrlEntry &entry);
     void removeAt(int i);
     void clear();
 

@@ -1,5 +1,7 @@
 #include "collector/engine/link_extraction.h"
 #include "collector_rig.h"
+#include "common/extract/html_model.h"
+#include "toc_fixtures.h"
 #include "test_doubles.h"
 #include "web_wait.h"
 
@@ -7,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 using namespace quillmoss::engine;
 using quillmoss::tasks::UrlList;
@@ -20,14 +23,19 @@ common::LinkInfo tocLink(const QString &href, const QString &text = QStringLiter
 
 struct Rig : CollectorRig {
     QHash<QString, QList<common::LinkInfo>> pages;
+    QHash<QString, QByteArray> html; // pages read through their page model
 
     Rig()
     {
         driver->setPageHandler(CollectionMode::TocLinks, std::make_unique<Getlink>());
-        web.setPages([this](const QString &url, const common::CaptureSpec &) {
+        web.setPages([this](const QString &url, const common::CaptureSpec &spec) {
             common::PageSnapshot s;
             s.valid = true;
+            s.url = url;
             s.links = pages.value(url);
+            if (spec.pageModel && html.contains(url)) {
+                s.pageModel = common::extract::modelFromHtml(html.value(url), url);
+            }
             return s;
         });
     }
@@ -171,6 +179,66 @@ private Q_SLOTS:
         QVERIFY(rig.run("http://host/empty"));
         QCOMPARE(rig.prompter.messages, QStringList{"链接采集结束，共采集了1个网页上的0个链接!     "});
         QVERIFY(rig.urls.isEmpty());
+    }
+
+    // With an empty filter and the option on, the grab takes the book's chapter list from
+    // its paged contents: reading order, titles, the contents' own pages left out.
+    void emptyFilterDetectsTheChapterList()
+    {
+        Rig rig;
+        rig.settings.setFlag(CollectionSettings::Flag::AutoToc, true);
+        const TocFixture f = tocFixture(QStringLiteral(QM_FIXTURES "/toc"), QStringLiteral("paged_next"));
+        for (const auto &[file, path] : f.pages) {
+            rig.html.insert(QStringLiteral("http://host") + path, readFile(f.dir + u'/' + file));
+        }
+        QVERIFY(rig.run(QStringLiteral("http://host/book/77/")));
+        QStringList lines;
+        for (const auto &e : rig.urls.entries()) {
+            lines.append(QUrl(e.url).path() + u'\t' + e.title + u'\t' + e.volume);
+        }
+        QCOMPARE(lines, f.expected.mid(2)); // the list less the title and author lines
+        QCOMPARE(rig.job.pageCount, 3);
+        QCOMPARE(rig.job.itemCount, 30);
+    }
+
+    // A second grab after the site added chapters: the new ones go in at their places, the
+    // old ones keep their check marks.
+    void newChaptersLandAtTheirPlaces()
+    {
+        Rig rig;
+        rig.settings.setFlag(CollectionSettings::Flag::AutoToc, true);
+        rig.settings.setFlag(CollectionSettings::Flag::ClearListOnTocGrab, false);
+        const auto toc = [](const QList<int> &chapters) {
+            QString h = QStringLiteral("<h1>书</h1><ul>");
+            for (int c : chapters) {
+                h += QStringLiteral("<li><a href='/b/1/%1.html'>第%1章</a></li>").arg(c);
+            }
+            return (h + QStringLiteral("</ul>")).toUtf8();
+        };
+        rig.html.insert(QStringLiteral("http://host/b/1/"), toc({1, 2, 4}));
+        QVERIFY(rig.run(QStringLiteral("http://host/b/1/")));
+        rig.urls.setChecked(0, true);
+        rig.urls.setChecked(2, true);
+        rig.html.insert(QStringLiteral("http://host/b/1/"), toc({1, 2, 3, 4, 5}));
+        QVERIFY(rig.run(QStringLiteral("http://host/b/1/")));
+        QStringList got;
+        for (const auto &e : rig.urls.entries()) {
+            got.append(QUrl(e.url).path() + (e.checked ? QStringLiteral(" x") : QString()));
+        }
+        QCOMPARE(got, (QStringList{"/b/1/1.html x", "/b/1/2.html", "/b/1/3.html", "/b/1/4.html x", "/b/1/5.html"}));
+        QCOMPARE(rig.job.itemCount, 2);
+        QCOMPARE(rig.urls.title(2), QStringLiteral("第3章"));
+    }
+
+    void pageWithoutListSaysSo()
+    {
+        Rig rig;
+        rig.settings.setFlag(CollectionSettings::Flag::AutoToc, true);
+        rig.html.insert(QStringLiteral("http://host/x"), QByteArray("<a href='/'>首页</a><a href='/y'>排行</a>"));
+        QVERIFY(rig.run(QStringLiteral("http://host/x")));
+        QVERIFY(rig.urls.isEmpty());
+        QCOMPARE(rig.job.failedCount, 1);
+        QVERIFY(rig.prompter.messages.join(u' ').contains(QStringLiteral("没有找到章节目录")));
     }
 };
 

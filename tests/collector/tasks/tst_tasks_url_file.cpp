@@ -1,5 +1,10 @@
 #include "collector/tasks/url_batch.h"
+#include "collector/tasks/task_file.h"
 #include "collector/tasks/url_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -102,6 +107,34 @@ private Q_SLOTS:
         // A huge range stops at the limit without building the rest.
         QCOMPARE(numberRangeUrls("(*)", u"1", u"99999999999", u"0", 5).size(), 5);
         QCOMPARE(numberRangeSize(u"1", u"99999999999"), 99999999999LL);
+    }
+
+    // Titles and volumes live beside the URL file, whose form older versions read unchanged.
+    void titlesBesideTheUrlFile()
+    {
+        QTemporaryDir dir;
+        const TaskFile file(dir.path() + u'/');
+        const QList<UrlEntry> entries{{"http://a/1", true, {}, QStringLiteral("第一章 山门"), QStringLiteral("第一卷")},
+                                      {"http://a/2", false, {}, QStringLiteral("第二章\t雪夜"), {}},
+                                      {"http://a/3", false, {}, {}, {}}};
+        QVERIFY(file.writeUrls(QStringLiteral("书"), entries, true));
+        QCOMPARE(QString::fromLatin1(readAll(file.urlFilePath(QStringLiteral("书")))),
+                 QStringLiteral("1|http://a/1\r\n0|http://a/2\r\n0|http://a/3\r\n\r\n"));
+        QList<UrlEntry> expected = entries;
+        expected[1].title = QStringLiteral("第二章 雪夜");
+        QCOMPARE(file.readUrls(QStringLiteral("书")).value(), expected);
+
+        // Without titles the file beside goes, so no stale title comes back.
+        QVERIFY(file.writeUrls(QStringLiteral("书"), {{"http://a/1", true, {}, {}, {}}}, true));
+        QVERIFY(!QFileInfo::exists(file.titleFilePath(QStringLiteral("书"))));
+        QCOMPARE(file.readUrls(QStringLiteral("书")).value().first().title, QString());
+    }
+
+private:
+    static QByteArray readAll(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 };
 

@@ -165,8 +165,10 @@ namespace quillmoss::shell {
       u"逐页采集并合并保存结束后，同时生成一本EPUB电子书", Flag, "")                                                   \
     I(OptAutoMainText, Options, 15, u"无标记时自动识别正文", "",                                                      \
       u"正文开始和结束标记都为空时，自动识别网页正文，去掉导航、推荐、评论和广告", ToggleOn, "")                    \
-    S(Options, 16)                                                                                                     \
-    I(OptCollectionSettings, Options, 17, u"采集设置(&S)...", "",                                                      \
+    I(OptAutoToc, Options, 16, u"无过滤关键字时自动识别章节目录", "",                                              \
+      u"链接过滤关键字为空时，提取目录链接只取本书的章节，按阅读顺序，附章节名和分卷", ToggleOn, "")                  \
+    S(Options, 17)                                                                                                     \
+    I(OptCollectionSettings, Options, 18, u"采集设置(&S)...", "",                                                      \
       u"设置网页载入超时、失败重试、请求间隔、并行采集数和等待动态内容的时间", Cmd, "preferences-system")              \
                                                                                                                        \
     I(ClipPasteToEnd, Clipboard, 0, u"粘贴到文末(&E)", "", u"当程序监视到剪切板有文字时自动粘贴到文末", Toggle, "")  \

@@ -72,6 +72,7 @@ namespace {
 using engine::CollectionMode;
 
 const QString kAutoMainTextKey = QStringLiteral("autoMainText");
+const QString kAutoTocKey = QStringLiteral("autoToc");
 
 } // namespace
 
@@ -180,6 +181,10 @@ void MainWindow::buildCollection()
     c.autoMainText->setChecked(common::rememberedOption(QStringLiteral("quillmoss"), kAutoMainTextKey, true));
     connect(c.autoMainText, &QAction::toggled, this,
             [](bool on) { common::rememberOption(QStringLiteral("quillmoss"), kAutoMainTextKey, on); });
+    c.autoToc = m_menus->action(Item::OptAutoToc);
+    c.autoToc->setChecked(common::rememberedOption(QStringLiteral("quillmoss"), kAutoTocKey, true));
+    connect(c.autoToc, &QAction::toggled, this,
+            [](bool on) { common::rememberOption(QStringLiteral("quillmoss"), kAutoTocKey, on); });
     const QList<QAction *> reflow = m_menus->items(Menu::Reflow);
     std::copy_n(reflow.cbegin(), std::min<qsizetype>(reflow.size(), qsizetype(c.reflow.size())), c.reflow.begin());
     c.clearListOnTocGrab = m_menus->action(Item::UrlAutoClear);

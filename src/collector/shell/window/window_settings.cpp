@@ -54,6 +54,8 @@ bool WindowSettings::flag(Flag f) const
         return checked(m_c.clearListOnTocGrab, true);
     case Flag::AutoMainText:
         return checked(m_c.autoMainText, true);
+    case Flag::AutoToc:
+        return checked(m_c.autoToc, true);
     }
     return false;
 }

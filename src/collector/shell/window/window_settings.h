@@ -29,6 +29,7 @@ public:
         std::array<QAction *, 7> reflow{};     // menudlcp 0..6 (5 is a separator)
         QAction *clearListOnTocGrab = nullptr; // menuurl 20, from the URL menu
         QAction *autoMainText = nullptr;       // "选项 → 无标记时自动识别正文"
+        QAction *autoToc = nullptr;            // "选项 → 无过滤关键字时自动识别章节目录"
     };
 
     explicit WindowSettings(const Controls &controls) : m_c(controls) {}
