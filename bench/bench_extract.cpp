@@ -1,9 +1,12 @@
-// The main-text engine over the extraction corpus (real pages with the article text a person
-// would pick): F1 with the corpus's scorer and milliseconds per page for the whole page's
-// text, the density scoring of the extractor's first version, the engine without a browser,
-// the engine on the browser's capture, and Readability.js with jsdom (the yardstick, when
-// node and npm are on the machine; installed under the build folder on first use).
-// Every fifth page (by name) was held out while the engine was tuned: its F1 is shown apart.
+// The main-text engine over the extraction corpora (real pages with the article text a person
+// would pick; the mostly English one and the Chinese one): F1 with the corpora's scorer and
+// milliseconds per page for the whole page's text, the density scoring of the extractor's
+// first version, the engine without a browser, the engine on the browser's capture, and
+// Readability.js with jsdom (the yardstick, when node and npm are on the machine; installed
+// under the build folder on first use).
+// Every fifth page (by name) is held out while the engine is tuned: its F1 is shown apart.
+// QM_BENCH_FAST=1 leaves out the browser and Readability.js; QM_BENCH_KEEP=DIR keeps every
+// method's texts in DIR/<corpus>/<method>/ for a closer look.
 #include "common/cli/headless.h"
 #include "common/extract/main_text.h"
 #include "common/webengine/web_engine_page_view.h"
@@ -25,14 +28,15 @@
 
 namespace {
 
-QString findCorpus()
+// name: "extraction" or "extraction_zh".
+QString findCorpus(const QString &name)
 {
-    if (const QString env = qEnvironmentVariable("QM_EXTRACTION_CORPUS"); !env.isEmpty()) {
-        return env;
+    if (const QString env = qEnvironmentVariable("QM_CORPUS_DIR"); !env.isEmpty()) {
+        return QDir(env).filePath(name);
     }
-    // The corpus lies in a "shared" folder beside the checkout or further up.
+    // The corpora lie in a "shared" folder beside the checkout or further up.
     for (QDir d(QStringLiteral(QM_SOURCE_DIR)); ; ) {
-        const QString c = d.filePath(QStringLiteral("shared/corpus/extraction"));
+        const QString c = d.filePath(QStringLiteral("shared/corpus/") + name);
         if (QFileInfo::exists(c + QStringLiteral("/gt"))) {
             return c;
         }
@@ -70,20 +74,15 @@ struct Row {
 
 } // namespace
 
-int main(int argc, char *argv[])
+// One corpus, every method: prints its table.
+void benchCorpus(const QString &corpus, bool fast)
 {
-    common::cli::prepareHeadless();
-    QApplication app(argc, argv);
-    const QString corpus = findCorpus();
-    if (corpus.isEmpty()) {
-        std::printf("bench_extract: no extraction corpus found (set QM_EXTRACTION_CORPUS); skipped\n");
-        return 0;
-    }
     const QString scorer = QDir(corpus).filePath(QStringLiteral("../../tools/score_extraction.py"));
     QDir htmlDir(corpus + QStringLiteral("/html"));
     const QStringList pages = htmlDir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
     QTemporaryDir tmp;
-    QDir out(tmp.path());
+    const QString keep = qEnvironmentVariable("QM_BENCH_KEEP");
+    QDir out(keep.isEmpty() ? tmp.path() : QDir(keep).filePath(QFileInfo(corpus).fileName()));
     const QStringList folders = {QStringLiteral("whole"), QStringLiteral("density"), QStringLiteral("engine"),
                                  QStringLiteral("engine_browser"), QStringLiteral("readability"),
                                  QStringLiteral("gt_held")};
@@ -118,9 +117,8 @@ int main(int argc, char *argv[])
         }
         rows.append({QStringLiteral("engine, no browser (parse + extraction)"), QStringLiteral("engine"), ms / pages.size(), {}});
     }
-
     // Through the browser: each page loaded once, then three captures.
-    {
+    if (!fast) {
         common::WebEnginePageView view;
         view.setSilent(true);
         bool loaded = false;
@@ -184,7 +182,7 @@ int main(int argc, char *argv[])
     // The yardstick.
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     const QString npm = QStandardPaths::findExecutable(QStringLiteral("npm"));
-    if (!node.isEmpty() && !npm.isEmpty()) {
+    if (!fast && !node.isEmpty() && !npm.isEmpty()) {
         const QString prefix = QCoreApplication::applicationDirPath() + QStringLiteral("/../bench-node");
         const QString modules = prefix + QStringLiteral("/node_modules");
         if (!QFileInfo::exists(modules + QStringLiteral("/@mozilla/readability"))
@@ -208,7 +206,7 @@ int main(int argc, char *argv[])
         } else {
             std::printf("Readability.js could not run: %s\n", run.readAllStandardError().constData());
         }
-    } else {
+    } else if (!fast) {
         std::printf("node/npm not found: Readability.js not measured\n");
     }
 
@@ -229,6 +227,22 @@ int main(int argc, char *argv[])
     }
     if (engineMs > 0 && readabilityMs > 0) {
         std::printf("engine without a browser is %.1fx faster than Readability.js + jsdom\n", readabilityMs / engineMs);
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    common::cli::prepareHeadless();
+    QApplication app(argc, argv);
+    const bool fast = qEnvironmentVariableIntValue("QM_BENCH_FAST") != 0;
+    for (const QString &name : {QStringLiteral("extraction"), QStringLiteral("extraction_zh")}) {
+        const QString corpus = findCorpus(name);
+        if (corpus.isEmpty()) {
+            std::printf("bench_extract: corpus %s not found (set QM_CORPUS_DIR); skipped\n", qPrintable(name));
+            continue;
+        }
+        benchCorpus(corpus, fast);
+        std::fflush(stdout);
     }
     return 0;
 }

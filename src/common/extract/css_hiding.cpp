@@ -61,9 +61,28 @@ int namedColour(QStringView v)
 
 } // namespace
 
+bool StyleEffect::hidden() const
+{
+    return displayNone == Yes || invisible == Yes || transparent == Yes || indentFar == Yes || clipped == Yes
+        || (positioned == Yes && (leftFar == Yes || topFar == Yes)) || (overflowHidden == Yes && zeroBox == Yes);
+}
+
+bool StyleEffect::any() const
+{
+    return displayNone != Unset || invisible != Unset || transparent != Unset || positioned != Unset
+        || leftFar != Unset || topFar != Unset || indentFar != Unset || clipped != Unset || overflowHidden != Unset
+        || zeroBox != Unset || fontPx >= 0 || colour != kNoColour || background != kNoColour;
+}
+
 void StyleEffect::mergeFrom(const StyleEffect &other)
 {
-    hidden = hidden || other.hidden;
+    for (auto field : {&StyleEffect::displayNone, &StyleEffect::invisible, &StyleEffect::transparent,
+                       &StyleEffect::positioned, &StyleEffect::leftFar, &StyleEffect::topFar, &StyleEffect::indentFar,
+                       &StyleEffect::clipped, &StyleEffect::overflowHidden, &StyleEffect::zeroBox}) {
+        if (other.*field != Unset) {
+            this->*field = other.*field;
+        }
+    }
     if (other.fontPx >= 0) {
         fontPx = other.fontPx;
     }
@@ -137,13 +156,9 @@ bool sameColour(int a, int b)
     return true;
 }
 
-StyleEffect parseDeclarations(QStringView block)
+StyleEffect parseDeclarations(QStringView block, StyleEffect *important)
 {
-    StyleEffect e;
-    bool positioned = false;
-    bool offFar = false;
-    bool overflowHidden = false;
-    bool zeroBox = false;
+    StyleEffect normal;
     for (QStringView decl : block.split(u';')) {
         const qsizetype colon = decl.indexOf(u':');
         if (colon < 0) {
@@ -151,16 +166,22 @@ StyleEffect parseDeclarations(QStringView block)
         }
         const QString prop = decl.left(colon).trimmed().toString().toLower();
         QString value = decl.mid(colon + 1).trimmed().toString().toLower();
+        bool isImportant = false;
         if (const qsizetype bang = value.indexOf(u'!'); bang >= 0) {
+            isImportant = value.mid(bang + 1).trimmed() == u"important";
             value = value.left(bang).trimmed();
         }
+        StyleEffect &e = isImportant && important ? *important : normal;
+        const auto yes = [](bool b) { return b ? StyleEffect::Yes : StyleEffect::No; };
         if (prop == u"display") {
-            e.hidden = e.hidden || value == u"none";
+            e.displayNone = yes(value == u"none");
         } else if (prop == u"visibility") {
-            e.hidden = e.hidden || value == u"hidden" || value == u"collapse";
+            e.invisible = yes(value == u"hidden" || value == u"collapse");
         } else if (prop == u"opacity") {
             const double d = leadingNumber(value);
-            e.hidden = e.hidden || (!std::isnan(d) && d <= 0.01);
+            if (!std::isnan(d)) {
+                e.transparent = yes(d <= 0.01);
+            }
         } else if (prop == u"font-size") {
             const double px = lengthInPx(value);
             if (!std::isnan(px)) {
@@ -188,38 +209,147 @@ StyleEffect parseDeclarations(QStringView block)
                 e.background = c;
             }
         } else if (prop == u"position") {
-            positioned = value == u"absolute" || value == u"fixed";
+            e.positioned = yes(value == u"absolute" || value == u"fixed");
         } else if (prop == u"left" || prop == u"top" || prop == u"text-indent") {
             const double px = lengthInPx(value);
-            if (!std::isnan(px) && px <= -999) {
-                if (prop == u"text-indent") {
-                    e.hidden = true;
-                } else {
-                    offFar = true;
-                }
-            }
+            const qint8 far = yes(!std::isnan(px) && px <= -999);
+            (prop == u"left" ? e.leftFar : prop == u"top" ? e.topFar : e.indentFar) = far;
         } else if (prop == u"clip") {
             QString v = value;
             v.remove(u' ');
-            e.hidden = e.hidden || v.startsWith(u"rect(0px,0px,0px,0px)") || v.startsWith(u"rect(0,0,0,0)")
-                || v.startsWith(u"rect(1px,1px,1px,1px)");
+            e.clipped = yes(v.startsWith(u"rect(0px,0px,0px,0px)") || v.startsWith(u"rect(0,0,0,0)")
+                            || v.startsWith(u"rect(1px,1px,1px,1px)"));
         } else if (prop == u"clip-path") {
-            e.hidden = e.hidden || value.startsWith(u"inset(50%") || value.startsWith(u"inset(100%");
+            e.clipped = yes(value.startsWith(u"inset(50%") || value.startsWith(u"inset(100%"));
         } else if (prop == u"overflow") {
-            overflowHidden = value.startsWith(u"hidden") || value.startsWith(u"clip");
+            e.overflowHidden = yes(value.startsWith(u"hidden") || value.startsWith(u"clip"));
         } else if (prop == u"height" || prop == u"width" || prop == u"max-height" || prop == u"max-width") {
             const double px = lengthInPx(value);
-            zeroBox = zeroBox || (!std::isnan(px) && px <= 1);
+            if (!std::isnan(px) && px <= 1) {
+                e.zeroBox = StyleEffect::Yes;
+            } else if (e.zeroBox == StyleEffect::Unset) {
+                e.zeroBox = StyleEffect::No;
+            }
         }
     }
-    e.hidden = e.hidden || (positioned && offFar) || (overflowHidden && zeroBox);
-    return e;
+    return normal;
+}
+
+namespace {
+
+// A length in a media feature, in pixels; nan when it is none.
+double mediaLength(QStringView v)
+{
+    QStringView unit;
+    const double d = leadingNumber(v.trimmed(), &unit);
+    if (std::isnan(d)) {
+        return d;
+    }
+    if (unit.isEmpty() || unit == u"px") {
+        return d;
+    }
+    if (unit == u"em" || unit == u"rem") {
+        return d * 16;
+    }
+    return std::nan("");
+}
+
+// One media feature in parentheses, without them.
+bool featureApplies(QStringView f)
+{
+    constexpr double width = 1280;
+    constexpr double height = 800;
+    const qsizetype colon = f.indexOf(u':');
+    if (colon < 0) {
+        // A range ("width >= 768px") or a bare feature name.
+        for (QStringView op : {QStringView(u">="), QStringView(u"<="), QStringView(u">"), QStringView(u"<")}) {
+            const qsizetype at = f.indexOf(op);
+            if (at < 0) {
+                continue;
+            }
+            const QStringView name = f.left(at).trimmed();
+            const double v = mediaLength(f.mid(at + op.size()));
+            const double of = name == u"width" ? width : name == u"height" ? height : std::nan("");
+            if (std::isnan(v) || std::isnan(of)) {
+                return false;
+            }
+            return op == u">=" ? of >= v : op == u"<=" ? of <= v : op == u">" ? of > v : of < v;
+        }
+        return f.trimmed() == u"color" || f.trimmed() == u"hover";
+    }
+    const QStringView name = f.left(colon).trimmed();
+    const QStringView value = f.mid(colon + 1).trimmed();
+    const double v = mediaLength(value);
+    if (name == u"min-width" || name == u"min-device-width") {
+        return !std::isnan(v) && width >= v;
+    }
+    if (name == u"max-width" || name == u"max-device-width") {
+        return !std::isnan(v) && width <= v;
+    }
+    if (name == u"min-height" || name == u"min-device-height") {
+        return !std::isnan(v) && height >= v;
+    }
+    if (name == u"max-height" || name == u"max-device-height") {
+        return !std::isnan(v) && height <= v;
+    }
+    if (name == u"orientation") {
+        return value == u"landscape";
+    }
+    if (name == u"prefers-color-scheme") {
+        return value == u"light";
+    }
+    if (name == u"hover" || name == u"any-hover") {
+        return value == u"hover";
+    }
+    if (name == u"pointer" || name == u"any-pointer") {
+        return value == u"fine";
+    }
+    if (name == u"prefers-reduced-motion") {
+        return value == u"no-preference";
+    }
+    return false;
+}
+
+} // namespace
+
+bool mediaApplies(QStringView query)
+{
+    const QString q = query.toString().toLower().simplified();
+    if (q.isEmpty()) {
+        return true;
+    }
+    for (QStringView one : QStringView(q).split(u',')) {
+        one = one.trimmed();
+        bool negate = false;
+        if (one.startsWith(u"only ")) {
+            one = one.mid(5);
+        } else if (one.startsWith(u"not ")) {
+            negate = true;
+            one = one.mid(4);
+        }
+        bool all = true;
+        for (QStringView part : one.split(QStringLiteral(" and "))) {
+            part = part.trimmed();
+            if (part.startsWith(u'(')) {
+                part = part.mid(1);
+                if (part.endsWith(u')')) {
+                    part.chop(1);
+                }
+                all = all && featureApplies(part);
+            } else {
+                all = all && (part == u"screen" || part == u"all");
+            }
+        }
+        if (all != negate) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void StyleRules::addStyleSheet(QStringView css)
 {
-    // Comments out first; then selector { block } pairs. At-rules ( @media and the like) are
-    // skipped whole: their rules hold for some screens only.
+    // Comments out first; then selector { block } pairs.
     QString text;
     text.reserve(css.size());
     for (qsizetype i = 0; i < css.size();) {
@@ -231,15 +361,25 @@ void StyleRules::addStyleSheet(QStringView css)
         text.append(css[i]);
         ++i;
     }
+    addRules(text);
+}
+
+// The rules of a sheet or of an at-rule's block. @media blocks for a desktop screen and
+// @supports blocks count; other at-rules (fonts, key frames, pages) hold no rules for us.
+void StyleRules::addRules(QStringView text)
+{
     qsizetype i = 0;
     while (i < text.size()) {
         const qsizetype open = text.indexOf(u'{', i);
         if (open < 0) {
             break;
         }
-        const QStringView selector = QStringView(text).mid(i, open - i).trimmed();
+        QStringView selector = text.mid(i, open - i).trimmed();
+        // Statements before the block (@charset "x"; @import url(y);) end at their semicolon.
+        while (selector.startsWith(u'@') && selector.contains(u';')) {
+            selector = selector.mid(selector.indexOf(u';') + 1).trimmed();
+        }
         if (selector.startsWith(u'@')) {
-            // Skip the at-rule's block with its nested blocks.
             int depth = 0;
             qsizetype j = open;
             for (; j < text.size(); ++j) {
@@ -249,6 +389,12 @@ void StyleRules::addStyleSheet(QStringView css)
                     break;
                 }
             }
+            const QStringView inner = text.mid(open + 1, std::min(j, text.size()) - open - 1);
+            if (selector.startsWith(u"@media") && mediaApplies(selector.mid(6))) {
+                addRules(inner);
+            } else if (selector.startsWith(u"@supports") || selector.startsWith(u"@layer")) {
+                addRules(inner);
+            }
             i = j + 1;
             continue;
         }
@@ -256,23 +402,25 @@ void StyleRules::addStyleSheet(QStringView css)
         if (close < 0) {
             break;
         }
-        const StyleEffect effect = parseDeclarations(QStringView(text).mid(open + 1, close - open - 1));
-        if (effect.hidden || effect.colour != kNoColour || effect.background != kNoColour || effect.fontPx >= 0) {
+        StyleEffect important;
+        const StyleEffect effect = parseDeclarations(text.mid(open + 1, close - open - 1), &important);
+        if (effect.any() || important.any()) {
             for (QStringView one : selector.split(u',')) {
-                addRule(one.trimmed(), effect);
+                addRule(one.trimmed(), effect, important);
             }
         }
         i = close + 1;
     }
 }
 
-void StyleRules::addRule(QStringView selector, const StyleEffect &effect)
+void StyleRules::addRule(QStringView selector, const StyleEffect &effect, const StyleEffect &important)
 {
     if (selector.isEmpty()) {
         return;
     }
     Rule rule;
     rule.effect = effect;
+    rule.important = important;
     // One compound only: letters, digits, "-", "_", "." and "#".
     qsizetype i = 0;
     const auto word = [&]() {
@@ -282,6 +430,9 @@ void StyleRules::addRule(QStringView selector, const StyleEffect &effect)
         }
         return selector.mid(from, i - from).toString();
     };
+    if (selector.startsWith(u'*')) {
+        ++i;
+    }
     rule.tag = word().toLower();
     while (i < selector.size()) {
         const QChar c = selector[i++];
@@ -297,9 +448,7 @@ void StyleRules::addRule(QStringView selector, const StyleEffect &effect)
             return; // a combinator, an attribute or a pseudo-class: not for us
         }
     }
-    if (rule.tag == u"*") {
-        rule.tag.clear();
-    }
+    rule.specificity = (rule.id.isEmpty() ? 0 : 1 << 20) + int(rule.classes.size()) * (1 << 10) + (rule.tag.isEmpty() ? 0 : 1);
     const qsizetype index = m_rules.size();
     if (!rule.classes.isEmpty()) {
         m_byClass[rule.classes.first()].append(index);
@@ -313,10 +462,15 @@ void StyleRules::addRule(QStringView selector, const StyleEffect &effect)
     m_rules.append(rule);
 }
 
-StyleEffect StyleRules::effectFor(const QString &tag, const QString &id, const QString &classes) const
+StyleEffect StyleRules::effectFor(const QString &tag, const QString &id, const QString &classes,
+                                  QStringView inlineStyle) const
 {
     StyleEffect e;
+    StyleEffect inlineImportant;
+    const StyleEffect inlineNormal = inlineStyle.isEmpty() ? StyleEffect() : parseDeclarations(inlineStyle, &inlineImportant);
     if (m_rules.isEmpty()) {
+        e.mergeFrom(inlineNormal);
+        e.mergeFrom(inlineImportant);
         return e;
     }
     // Each rule sits in one bucket (its first class, else its id, else its tag), so going
@@ -352,10 +506,19 @@ StyleEffect StyleRules::effectFor(const QString &tag, const QString &id, const Q
             consider(*t);
         }
     }
-    std::sort(hits.begin(), hits.end());
+    std::sort(hits.begin(), hits.end(), [&](qsizetype a, qsizetype b) {
+        const int sa = m_rules.at(a).specificity;
+        const int sb = m_rules.at(b).specificity;
+        return sa != sb ? sa < sb : a < b;
+    });
     for (qsizetype r : hits) {
         e.mergeFrom(m_rules.at(r).effect);
     }
+    e.mergeFrom(inlineNormal);
+    for (qsizetype r : hits) {
+        e.mergeFrom(m_rules.at(r).important);
+    }
+    e.mergeFrom(inlineImportant);
     return e;
 }
 

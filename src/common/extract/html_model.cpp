@@ -211,18 +211,17 @@ PageModel build(QString html, const QString &url)
             a.href = attr(el, "value").trimmed();
         }
         const QString tagName = el.tag == GUMBO_TAG_UNKNOWN ? QString() : QString::fromLatin1(gumbo_normalized_tagname(el.tag));
-        StyleEffect effect = rules.effectFor(tagName, a.id, a.className);
+        // Presentational attributes give way to any style rule.
+        StyleEffect effect;
         if (el.tag == GUMBO_TAG_FONT && hasAttr(el, "color")) {
             effect.colour = parseColour(attr(el, "color"));
         }
         if (hasAttr(el, "bgcolor")) {
             effect.background = parseColour(attr(el, "bgcolor"));
         }
-        if (hasAttr(el, "style")) {
-            effect.mergeFrom(parseDeclarations(attr(el, "style")));
-        }
+        effect.mergeFrom(rules.effectFor(tagName, a.id, a.className, attr(el, "style")));
         quint8 hidden = 0;
-        if (effect.hidden || hasAttr(el, "hidden") || attr(el, "aria-hidden").trimmed().toLower() == u"true"
+        if (effect.hidden() || hasAttr(el, "hidden") || attr(el, "aria-hidden").trimmed().toLower() == u"true"
             || (el.tag == GUMBO_TAG_INPUT && attr(el, "type").toLower() == u"hidden")) {
             hidden |= HiddenByStyle;
         }

@@ -178,6 +178,69 @@ const QRegularExpression &likelyHint()
     return re;
 }
 
+// How a line at the edge of the chosen text reads: part of the text, a short line that says
+// little either way, or a line that frames the article rather than belongs to it: by what it
+// says (a source, an editor, a date, the headline again) or by being mostly links.
+enum class EdgeKind { Content, Weak, Frame, Links };
+
+// Lines about the article: where and when it appeared, who edited it, how often it was read,
+// share and print buttons, copyright, licence and contact lines, headings of lists of further
+// articles, chapter navigation. Matched only in short lines: a sentence that names a source
+// is text.
+const QRegularExpression &frameWords()
+{
+    static const QRegularExpression re(
+        QStringLiteral("(来源|稿源|出处|发布时间|发布日期|发表时间|发表日期|发稿时间|更新时间|浏览次数|阅读次数|点击数|"
+                       "点击量|点击次数|浏览量|阅读量|访问量|阅读|浏览|点击|字号|字体|责任编辑|责编|编辑|审核|审校|校对|"
+                       "选稿|关键字|关键词|标签|原标题|发布于|发表于|分享到|分享至|分享)\\s*[:：]|"
+                       "分享到|分享至|打印本页|打印本文|打印此文|关闭窗口|收藏本文|加入收藏|返回顶部|回到顶部|返回首页|"
+                       "我来说两句|发表评论|我要评论|网友评论|扫一扫|扫码|二维码|相关阅读|相关新闻|相关文章|相关报道|"
+                       "相关链接|推荐阅读|热门推荐|延伸阅读|精彩推荐|上一篇|下一篇|上一章|下一章|上一页|下一页|返回目录|"
+                       "章节目录|加入书签|投推荐票|章节错误|点此举报|返回搜狐|版权所有|版权声明|免责声明|保留所有权利|"
+                       "未经授权|不得转载|禁止转载|转载请|违法和不良信息|举报电话|备案号|ICP|邮编|邮政编码|联系电话|"
+                       "copyright|©|all rights reserved"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression &englishFrameLine()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(share( this)?|tweet|email|print|advertisement|related( (articles|posts|stories|content))?|"
+                       "read more|more from|\\d+ comments?|comments?|view comments|leave a (comment|reply)|tags?:|"
+                       "filed under|follow us|sign up|subscribe|posted (on|by|in)|published|updated|last updated)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// A date or a time, as bylines and stamps write them.
+const QRegularExpression &dateWords()
+{
+    static const QRegularExpression re(
+        QStringLiteral("\\d{4}\\s*[-/.年]\\s*\\d{1,2}\\s*[-/.月]\\s*\\d{1,2}|\\d{1,2}:\\d{2}|"
+                       "\\b(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?\\s+\\d{1,2}(st|nd|rd|th)?,?\\s+\\d{4}|"
+                       "\\b\\d{1,2}\\s+(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?\\s+\\d{4}"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// A print edition named as the source: 《某某日报》（2024年05月20日 03版）.
+const QRegularExpression &printSource()
+{
+    static const QRegularExpression re(QStringLiteral("^[（(]?《[^》]{1,20}》\\s*[（(]\\s*\\d{4}\\s*年"));
+    return re;
+}
+
+bool endsSentence(QStringView t)
+{
+    while (!t.isEmpty() && (t.back() == u'”' || t.back() == u'"' || t.back() == u'’' || t.back() == u')'
+                            || t.back() == u'）' || t.back() == u'」')) {
+        t.chop(1);
+    }
+    return !t.isEmpty() && (t.back() == u'。' || t.back() == u'！' || t.back() == u'？' || t.back() == u'.'
+                            || t.back() == u'!' || t.back() == u'?' || t.back() == u'…');
+}
+
 struct Options {
     bool skipUnlikely = true;
     bool classWeights = true;
@@ -204,6 +267,8 @@ private:
     QList<Line> lines(qsizetype from, qsizetype to, const QList<bool> *skip, bool withText = true) const;
     QString attempt(const Options &o);
     QList<bool> junkIn(const QList<qsizetype> &roots, const Options &o, const QString &title) const;
+    EdgeKind edgeKind(const Line &l) const;
+    void trimEdges(QList<Line> &ls) const;
     QString cleanTitle() const;
     QList<NextLink> nextLinks() const;
     QString textOf(qsizetype i) const;
@@ -669,24 +734,118 @@ QString Engine::attempt(const Options &o)
         }
     }
     const QList<bool> junk = junkIn(chosen, o, m_title);
+    QList<Line> kept;
+    for (qsizetype c : chosen) {
+        if (!junk.at(c)) {
+            kept.append(lines(c, m_page.nodes.at(c).end, &junk));
+        }
+    }
+    trimEdges(kept);
     QStringList out;
     qint64 chars = 0;
     qint64 linkChars = 0;
-    for (qsizetype c : chosen) {
-        if (junk.at(c)) {
-            continue;
-        }
-        for (const Line &l : lines(c, m_page.nodes.at(c).end, &junk)) {
-            out.append(l.text);
-            chars += l.counts.chars;
-            linkChars += l.linkChars;
-        }
+    for (const Line &l : std::as_const(kept)) {
+        out.append(l.text);
+        chars += l.counts.chars;
+        linkChars += l.linkChars;
     }
     // An answer made mostly of links is a list of links, not a text.
     if (linkChars * 2 > chars) {
         return {};
     }
     return out.join(QStringLiteral("\r\n"));
+}
+
+EdgeKind Engine::edgeKind(const Line &l) const
+{
+    const qint32 chars = l.counts.chars;
+    if (chars == 0) {
+        return EdgeKind::Weak;
+    }
+    // Mostly links: further reading, a breadcrumb, a row of tags, chapter navigation.
+    if (l.linkChars * 2 > chars) {
+        return EdgeKind::Links;
+    }
+    // The headline repeated above the text.
+    if (!m_title.isEmpty() && chars <= 120
+        && (m_title.contains(l.text) ? l.text.size() * 2 >= m_title.size()
+                                     : l.text.contains(m_title) && l.text.size() <= m_title.size() + 20)) {
+        return EdgeKind::Frame;
+    }
+    const bool sentence = endsSentence(l.text);
+    if (chars <= 100 && (frameWords().match(l.text).hasMatch() || printSource().match(l.text).hasMatch())) {
+        return EdgeKind::Frame;
+    }
+    if (chars <= 60 && englishFrameLine().match(l.text).hasMatch()) {
+        return EdgeKind::Frame;
+    }
+    if (chars <= 40 && !sentence && dateWords().match(l.text).hasMatch()) {
+        return EdgeKind::Frame;
+    }
+    if (!sentence && l.counts.weight() < 24) {
+        return EdgeKind::Weak;
+    }
+    return EdgeKind::Content;
+}
+
+// Boilerplate at the edges of the chosen text. At the head, everything up to the last framing
+// line before the first line of text goes; at the tail, everything from the first framing line
+// after the last line of text. Short lines between text and frame stay (a subtitle, a byline,
+// "（完）"). A region at either end where framing lines are more than half of all lines (a list
+// of further articles, each with its date) goes from its outermost framing line on, text-like
+// lines in it too, when that line frames by what it says (a row of links may be a list of
+// sub-headings) and lies in that half of the text.
+void Engine::trimEdges(QList<Line> &ls) const
+{
+    const qsizetype n = ls.size();
+    QList<EdgeKind> kind(n);
+    QList<qint64> weightBefore(n + 1, 0);
+    QList<qsizetype> framesBefore(n + 1, 0);
+    bool anyContent = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        kind[i] = edgeKind(ls.at(i));
+        anyContent = anyContent || kind.at(i) == EdgeKind::Content;
+        weightBefore[i + 1] = weightBefore.at(i) + ls.at(i).counts.weight();
+        framesBefore[i + 1] = framesBefore.at(i) + (kind.at(i) >= EdgeKind::Frame ? 1 : 0);
+    }
+    if (!anyContent) {
+        return;
+    }
+    const qint64 half = weightBefore.at(n) / 2;
+    qsizetype head = 0;
+    for (qsizetype i = 0; i < n && kind.at(i) != EdgeKind::Content; ++i) {
+        if (kind.at(i) >= EdgeKind::Frame) {
+            head = i + 1;
+        }
+    }
+    for (qsizetype i = head; i < n && weightBefore.at(i + 1) <= half; ++i) {
+        if (kind.at(i) == EdgeKind::Frame && framesBefore.at(i + 1) * 2 > i + 1) {
+            head = i + 1;
+        }
+    }
+    qsizetype tail = n;
+    for (qsizetype i = n; i > head && kind.at(i - 1) != EdgeKind::Content; --i) {
+        if (kind.at(i - 1) >= EdgeKind::Frame) {
+            tail = i - 1;
+        }
+    }
+    for (qsizetype i = tail - 1; i >= head && weightBefore.at(i) >= half; --i) {
+        if (kind.at(i) == EdgeKind::Frame && (framesBefore.at(n) - framesBefore.at(i)) * 2 > n - i) {
+            tail = i;
+        }
+    }
+    if (qEnvironmentVariableIsSet("QM_EXTRACT_DEBUG")) {
+        for (qsizetype i = 0; i < n; ++i) {
+            qDebug("%c%c %s", "CWFL"[int(kind.at(i))], i < head || i >= tail ? '-' : ' ', qPrintable(ls.at(i).text.left(70)));
+        }
+    }
+    bool contentLeft = false;
+    for (qsizetype i = head; i < tail; ++i) {
+        contentLeft = contentLeft || kind.at(i) == EdgeKind::Content;
+    }
+    if (contentLeft) {
+        ls = ls.mid(head, tail - head);
+    }
 }
 
 QString Engine::cleanTitle() const

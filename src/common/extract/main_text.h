@@ -8,6 +8,25 @@
 
 // The main text of a page: the article or chapter a reader came for, without menus, lists of
 // links, comments, ads and hidden junk.
+//
+// How it is found:
+// 1. What the reader cannot see goes first: elements hidden by style, text too small to read or
+//    coloured like its background.
+// 2. The page is cut into lines as a browser shows them. Every line long enough to be a sentence
+//    scores for the block around it (more for punctuation and length) and, less and less, for
+//    the blocks further out; class and id names that speak of articles or of sidebars, comments
+//    and ads move a block's score up or down, and links weigh it down.
+// 3. The best block wins; an ancestor wins instead when it holds several near-best blocks or
+//    when the score rises again on the way up. Siblings that score near it or read like
+//    paragraphs join it (a second pass over the winner's siblings).
+// 4. Inside the chosen blocks, widgets, the headline and link-heavy or ill-named containers go.
+// 5. The lines at the head and the tail are read one by one: a line that frames the article
+//    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,
+//    address and telephone, "related articles", chapter navigation; mostly links; the headline
+//    again) goes with everything beyond it, and so does a region at either end made mostly of
+//    such lines. Short lines between the text and the frame stay.
+// 6. When the answer is short beside the page, the hints may have misled: the search runs again
+//    without them and the longest answer is kept.
 namespace common::extract {
 
 struct NextLink {

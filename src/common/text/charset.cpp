@@ -114,7 +114,10 @@ QString declaredCharset(const QByteArray &body)
             ++e;
         }
         const QString name = QString::fromLatin1(probe.mid(p, e - p));
-        if (!codecForCharset(name).isEmpty()) {
+        // Only a <meta> tag speaks for the page: a script's or a link's charset is its own.
+        const qsizetype tag = probe.lastIndexOf('<', at);
+        const bool inMeta = tag >= 0 && probe.mid(tag + 1, 4) == "meta" && probe.indexOf('>', tag) > at;
+        if (inMeta && !codecForCharset(name).isEmpty()) {
             return name;
         }
         at = p;

@@ -27,6 +27,8 @@ class TestMainText : public QObject {
 private Q_SLOTS:
     void chapterPages_data();
     void chapterPages();
+    void articlePages_data();
+    void articlePages();
     void hiddenText_data();
     void hiddenText();
     void titles_data();
@@ -61,6 +63,28 @@ void TestMainText::chapterPages()
     QCOMPARE(r.title, title);
     QVERIFY(!r.nextLinks.isEmpty());
     QCOMPARE(r.nextLinks.first().url, next);
+}
+
+void TestMainText::articlePages_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("title");
+    const QString root = QStringLiteral(QM_FIXTURES "/extract/");
+    QTest::newRow("source, date, views, share bar, editor, related list, copyright and address lines")
+        << root + QStringLiteral("news_frame_lines") << QStringLiteral("县里新修的水渠通水了");
+    QTest::newRow("old table layout, long legal text beside a navigation column, GBK")
+        << root + QStringLiteral("table_layout_legal_gbk") << QStringLiteral("某某县农村饮水工程管理办法");
+    QTest::newRow("a rule, an inline style and a desktop media rule show again what a rule hid")
+        << root + QStringLiteral("css_shown_again") << QStringLiteral("第五章 夜渡");
+}
+
+void TestMainText::articlePages()
+{
+    QFETCH(QString, dir);
+    QFETCH(QString, title);
+    const MainText r = extractMainText(readFile(dir + QStringLiteral("/page.html")), QStringLiteral("http://news.example/a/1.html"));
+    QCOMPARE(r.text, expectedText(dir));
+    QCOMPARE(r.title, title);
 }
 
 void TestMainText::hiddenText_data()

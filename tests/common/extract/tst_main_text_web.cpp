@@ -30,6 +30,8 @@ private Q_SLOTS:
     void initTestCase();
     void chapterPages_data();
     void chapterPages();
+    void articlePages_data();
+    void articlePages();
     void computedStyleHides();
     void deepNesting();
 
@@ -64,6 +66,25 @@ void TestMainTextWeb::chapterPages()
     QCOMPARE(r.title, title);
     QVERIFY(!r.nextLinks.isEmpty());
     QVERIFY(r.nextLinks.first().url.startsWith(m_server.url(QStringLiteral("/"))));
+}
+
+void TestMainTextWeb::articlePages_data()
+{
+    QTest::addColumn<QString>("dir");
+    const QString root = QStringLiteral(QM_FIXTURES "/extract/");
+    QTest::newRow("frame lines around a news text") << root + QStringLiteral("news_frame_lines");
+    QTest::newRow("old table layout, GBK") << root + QStringLiteral("table_layout_legal_gbk");
+}
+
+// The same pages through the browser give the same text as without it.
+void TestMainTextWeb::articlePages()
+{
+    QFETCH(QString, dir);
+    const QString path = QStringLiteral("/") + QFileInfo(dir).fileName() + QStringLiteral(".html");
+    m_server.page(path, readFile(dir + QStringLiteral("/page.html")));
+    common::WebEnginePageView view;
+    QVERIFY(loadAndWait(view, m_server.url(path)));
+    QCOMPARE(extractShown(view).text, expectedText(dir));
 }
 
 void TestMainTextWeb::computedStyleHides()

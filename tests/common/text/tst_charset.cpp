@@ -26,6 +26,8 @@ private Q_SLOTS:
             << "<meta http-equiv=Content-Type content=text/html;charset=gbk>" + utf8 << QByteArray() << QByteArray("GB18030");
         QTest::newRow("unknown meta skipped") << "<meta charset=nonsense><meta charset='big5'>" + utf8 << QByteArray()
                                               << QByteArray("Big5-HKSCS");
+        QTest::newRow("a script's charset is its own")
+            << "<script src=x.js charset=\"gb2312\"></script><p>" + utf8 << QByteArray() << QByteArray("UTF-8");
         QTest::newRow("valid utf-8") << "<p>" + utf8 << QByteArray() << QByteArray("UTF-8");
         QTest::newRow("fallback") << "<p>" + gbk << QByteArray() << QByteArray("GB18030");
     }
