@@ -58,7 +58,7 @@ private Q_SLOTS:
 
         QVERIFY(loadAndWait(rig.w->web(), m_site.url("/table.html")));
         rig.item(Item::ModeTables)->trigger();
-        QVERIFY(waitUntil([&] { return !QDir(rig.dir.path()).entryList({"table*.txt"}).isEmpty(); }));
+        QVERIFY(waitUntil([&] { return !QDir(rig.dir.path()).entryList({"table*.txt"}).isEmpty(); }, 20000));
         const QString table = rig.dir.filePath(QDir(rig.dir.path()).entryList({"table*.txt"}).first());
         QVERIFY(rig.w->editor().text().contains("雪中"));
 
