@@ -40,6 +40,10 @@ private Q_SLOTS:
         QTest::newRow("absolute any case") << hb << " HTTP://other/ " << "HTTP://other/";
         QTest::newRow("only one level climbed") << hb << "../../2.html" << "http://host/../2.html";
         QTest::newRow("up from the host alone") << QStringList{"http://host"} << "../2.html" << "2.html";
+        QTest::newRow("https kept") << hb << "https://other/2.html" << "https://other/2.html";
+        QTest::newRow("relative name starting http") << hb << "http-2.html" << "http://host/b/http-2.html";
+        QTest::newRow("scheme-relative") << QStringList{"https://host", "b"} << "//cdn.host/2.html"
+                                         << "https://cdn.host/2.html";
     }
     void resolveLink()
     {
@@ -66,6 +70,27 @@ private Q_SLOTS:
         // Round trip through the base of the fetched page.
         QCOMPARE(ResolveLink(unresolveLocalCopyLink(here + "/2.html", folder), {"http://h", "b"}),
                  QString("http://h/b/2.html"));
+    }
+
+    void nextPageAddresses_data()
+    {
+        QTest::addColumn<QString>("href");
+        QTest::addColumn<QString>("expected");
+        const QString copy = QUrl::fromLocalFile("/opt/tendril").toString();
+        const QString longHttps = "https://h/" + QString(1100, 'x');
+        QTest::newRow("http as it stands") << "http://other/2.html" << "http://other/2.html";
+        QTest::newRow("https as it stands") << " https://other/2.html " << "https://other/2.html";
+        QTest::newRow("upper-case https") << "HTTPS://other/2.html" << "HTTPS://other/2.html";
+        QTest::newRow("long https not cut") << longHttps << longHttps;
+        QTest::newRow("local copy") << copy + "/3.html" << "https://host/b/3.html";
+        QTest::newRow("local copy, root") << "file:///book/3.html" << "https://host/book/3.html";
+        QTest::newRow("relative") << "../3.html" << "https://host/3.html";
+    }
+    void nextPageAddresses()
+    {
+        QFETCH(QString, href);
+        QFETCH(QString, expected);
+        QCOMPARE(nextPageAddress(href, {"https://host", "b"}, "/opt/tendril"), expected);
     }
 
     void nextLink()

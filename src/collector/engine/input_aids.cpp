@@ -1,5 +1,7 @@
 #include "collector/engine/input_aids.h"
 
+#include "common/net/web_address.h"
+
 namespace quillmoss::engine {
 
 QString addressFromSelectionHtml(const QString &selectionHtml)
@@ -32,7 +34,7 @@ QString filterFromStatusText(const QString &statusText)
         return {};
     }
     const QString s = filterFromAddress(statusText);
-    const qsizetype at = s.indexOf(QLatin1String("http://"));
+    const qsizetype at = common::indexOfWebAddress(s, Qt::CaseSensitive);
     return at < 0 ? QString() : s.mid(at);
 }
 

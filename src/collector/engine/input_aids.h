@@ -18,7 +18,7 @@ QString addressFromSelectionHtml(const QString &selectionHtml);
 QString filterFromAddress(const QString &address);
 
 // The filter that a hovered link's status text suggests: the cut of filterFromAddress from
-// "http://" on; "" for "完毕" and for texts without "http://".
+// its first "http://" or "https://" on; "" for "完毕" and for texts without either.
 QString filterFromStatusText(const QString &statusText);
 
 // What a marker field (Text3 index 1..5) gets when it takes the focus while empty.

@@ -1,5 +1,7 @@
 #include "collector/files/file_list.h"
 
+#include "common/net/web_address.h"
+
 #include <QDir>
 
 namespace quillmoss::files {
@@ -88,8 +90,7 @@ namespace quillmoss::files {
 
 std::optional<QString> droppedFileName(const QString &text)
 {
-    if (!text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
-        !text.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+    if (!common::isWebAddress(text)) {
         return std::nullopt;
     }
     const QString name = text.mid(text.lastIndexOf(QLatin1Char('/')) + 1);

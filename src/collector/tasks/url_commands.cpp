@@ -4,6 +4,7 @@
 #include "collector/core/ports.h"
 #include "collector/tasks/shell_port.h"
 #include "collector/tasks/url_file.h"
+#include "common/net/web_address.h"
 #include "common/prompter.h"
 #include "common/text/ansi_file.h"
 #include "common/web/open_browsers.h"
@@ -56,7 +57,7 @@ void UrlCommands::add()
         return;
     }
     const auto answer = m_p.prompter->input(QStringLiteral("请输入目标文章网址。    "),
-                                            QStringLiteral("手工个别添加文章网址"), QStringLiteral("http://"));
+                                            QStringLiteral("手工个别添加文章网址"), QStringLiteral("https://"));
     if (!answer || answer->isEmpty()) {
         return;
     }
@@ -73,7 +74,7 @@ void UrlCommands::importFromEditor()
         return;
     }
     const QString selected = m_p.editor->selectedText();
-    if (selected.isEmpty() || !selected.contains(QLatin1String("http://"), Qt::CaseInsensitive)) {
+    if (selected.isEmpty() || common::indexOfWebAddress(selected) < 0) {
         if (m_p.prompter) {
             m_p.prompter->info(QStringLiteral("     请先在编辑区选定网址后再执行本操作，注意你选定的网址    \r\n"
                                               "必须是按行排列的,且每行只有一个网址而不包含其它无效信息的!"));
@@ -209,7 +210,7 @@ void UrlCommands::entryClicked(int row)
 
 bool UrlCommands::dropText(const QString &text)
 {
-    if (!m_p.urls || !text.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) ||
+    if (!m_p.urls || !common::isWebAddress(text) ||
         m_p.urls->hasEntryStartingWith(text)) {
         return false;
     }

@@ -1,5 +1,6 @@
 #include "collector/tasks/url_file.h"
 
+#include "common/net/web_address.h"
 #include "common/text/ansi_file.h"
 #include "common/text/text_tools.h"
 
@@ -29,7 +30,7 @@ QStringList splitLines(QStringView text)
     return lines;
 }
 
-bool isHttpUrl(const QString &text) { return text.startsWith(QLatin1String("http://")) && text.size() > 10; }
+bool isHttpUrl(const QString &text) { return common::isWebAddress(text, Qt::CaseSensitive) && text.size() > 10; }
 
 QStringList parseUrlListText(QStringView text)
 {

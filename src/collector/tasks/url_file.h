@@ -16,7 +16,8 @@ namespace quillmoss::tasks {
 // end a line, so files from any system read alike; a final break adds no empty line.
 QStringList splitLines(QStringView text);
 
-// The test for a hand-typed address: starts with "http://" exactly and is longer than 10.
+// The test for a hand-typed address: starts with "http://" or "https://" exactly (lower case)
+// and is longer than 10.
 bool isHttpUrl(const QString &text);
 
 // What an import takes from a URL list file: unmarked lines trimmed, "0|" lines from their

@@ -1,5 +1,7 @@
 #include "extractor/core/links.h"
 
+#include "common/net/web_address.h"
+
 #include <QDir>
 #include <QUrl>
 
@@ -62,9 +64,13 @@ QString ResolveLink(const QString &href, const QStringList &baseSegments)
         out = prefix(baseSegments.size()) + h.mid(2);
     } else if (h.startsWith(QStringLiteral("../"))) {
         out = prefix(baseSegments.size() - 1) + h.mid(3);
+    } else if (h.startsWith(QStringLiteral("//"))) {
+        const QString first = baseSegments.isEmpty() ? QString() : baseSegments.first();
+        const qsizetype colon = first.indexOf(QStringLiteral("://"));
+        out = (colon < 0 ? QStringLiteral("http:") : first.left(colon + 1)) + h;
     } else if (h.startsWith(QChar(u'/'))) {
         out = prefix(1) + h.mid(1);
-    } else if (h.startsWith(QStringLiteral("http"), Qt::CaseInsensitive)) {
+    } else if (common::isWebAddress(h)) {
         out = h;
     } else {
         out = prefix(baseSegments.size()) + h;
@@ -105,6 +111,15 @@ QString unresolveLocalCopyLink(const QString &href, const QString &copyFolder)
         rest += QChar(u'#') + u.fragment(QUrl::FullyEncoded);
     }
     return rest.isEmpty() ? QStringLiteral("/") : rest;
+}
+
+QString nextPageAddress(const QString &href, const QStringList &baseSegments, const QString &copyFolder)
+{
+    const QString h = trimHalfWidth(href);
+    if (common::isWebAddress(h)) {
+        return h;
+    }
+    return ResolveLink(unresolveLocalCopyLink(h, copyFolder), baseSegments);
 }
 
 qsizetype findNextLink(const QList<common::LinkInfo> &links, const QString &name)

@@ -235,8 +235,8 @@ void Workflow::followLink(qsizetype index, const QString &href)
 {
     const Options o = m_s.window->options();
     QString next = href;
-    if (!o.standardEngine && !next.startsWith(QStringLiteral("http://"))) {
-        next = ResolveLink(unresolveLocalCopyLink(next, m_s.programFolder));
+    if (!o.standardEngine) {
+        next = nextPageAddress(next, m_baseSegments, m_s.programFolder);
     }
     // A link back to a page already read would make a silent walk go round for ever.
     if (o.silentMode && m_visited.contains(pageKey(next))) {

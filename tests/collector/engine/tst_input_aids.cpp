@@ -31,7 +31,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fromStatus");
         QTest::newRow("query") << "http://h/read.php?id=12&p=3" << "http://h/read.php?id=" << "http://h/read.php?id=";
         QTest::newRow("path") << "http://h/book/12/3.html" << "http://h/book/12/" << "http://h/book/12/";
-        QTest::newRow("https is not filled") << "https://h/b/1.html" << "https://h/b/" << "";
+        QTest::newRow("https") << "https://h/b/1.html" << "https://h/b/" << "https://h/b/";
+        QTest::newRow("address after other text") << "打开 https://h/b/1.html" << "打开 https://h/b/" << "https://h/b/";
         QTest::newRow("no slash") << "abc" << "" << "";
         QTest::newRow("done") << "完毕" << "" << "";
     }

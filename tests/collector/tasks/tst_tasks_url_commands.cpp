@@ -114,20 +114,24 @@ private Q_SLOTS:
     void addAndEditUseTheUrlTest()
     {
         Rig r;
-        r.prompter.inputs = {QString("http://abcd"), QString("http://abc"), QString(), std::nullopt};
-        r.cmd.add();
-        r.cmd.add();
-        r.cmd.add();
-        r.cmd.add();
-        QCOMPARE(r.all(), QStringList{"http://abcd"});
+        r.prompter.inputs = {QString("http://abcd"), QString("http://abc"), QString(), std::nullopt,
+                             QString("https://secure.example/book/1.html")};
+        for (int i = 0; i < 5; ++i) {
+            r.cmd.add();
+        }
+        QCOMPARE(r.all(), (QStringList{"http://abcd", "https://secure.example/book/1.html"}));
         QCOMPARE(r.prompter.messages.count("    你输入的网址可能不正确!   "), 1);
+        // The box starts with the scheme most sites answer on.
+        QCOMPARE(r.prompter.initials.first(), QString("https://"));
 
         r.urls.setCurrentIndex(0);
-        r.prompter.inputs = {QString("ftp://nothing.here"), QString("http://new.one/")};
+        r.prompter.inputs = {QString("ftp://nothing.here"), QString("http://new.one/"), QString("https://new.two/")};
         r.cmd.edit();
         QCOMPARE(r.urls.url(0), QString("http://abcd"));
         r.cmd.edit();
         QCOMPARE(r.urls.url(0), QString("http://new.one/"));
+        r.cmd.edit();
+        QCOMPARE(r.urls.url(0), QString("https://new.two/"));
     }
 
     void findIsCaseSensitive()
@@ -160,6 +164,11 @@ private Q_SLOTS:
         r.editor.setSelection(1, 0);
         r.cmd.exportToEditor();
         QCOMPARE(r.editor.text(), QString("ahttp://a.b/2\r\nhttp://a.b/3  \r\nb"));
+
+        r.editor.setText("https://s.b/1\r\nhttps://s.b/2");
+        r.editor.setSelection(0, int(r.editor.text().size()));
+        r.cmd.importFromEditor(); // https alone passes both checks
+        QCOMPARE(r.all(), (QStringList{"https://s.b/1", "https://s.b/2"}));
     }
 
     void exportToFileInGbk()
@@ -218,6 +227,9 @@ private Q_SLOTS:
         r.fill({"http://Example.com/a"});
         QVERIFY(!r.cmd.dropText("HTTP://example.COM/"));   // an entry begins with it
         QVERIFY(!r.cmd.dropText("ftp://example.com/b"));
+        QVERIFY(r.cmd.dropText("https://secure.example/b"));
+        QCOMPARE(r.urls.url(1), QString("https://secure.example/b"));
+        r.urls.removeAt(1);
         QVERIFY(r.cmd.dropText("HTTP://other.com/ x "));    // added as dropped
         QCOMPARE(r.urls.url(1), QString("HTTP://other.com/ x "));
         r.cmd.entryClicked(1);

@@ -20,7 +20,11 @@ private Q_SLOTS:
         QTest::newRow("11 chars") << "http://abcd" << true;
         QTest::newRow("10 chars") << "http://abc" << false;
         QTest::newRow("upper case") << "HTTP://abcd" << false;
-        QTest::newRow("https") << "https://abcd" << false;
+        QTest::newRow("https") << "https://abcd" << true;
+        QTest::newRow("https 11 chars") << "https://abc" << true;
+        QTest::newRow("https 10 chars") << "https://ab" << false;
+        QTest::newRow("upper-case https") << "HTTPS://abcd" << false;
+        QTest::newRow("https inside") << " https://abcd" << false;
         QTest::newRow("empty") << "" << false;
     }
     void urlTest()
@@ -64,8 +68,9 @@ private Q_SLOTS:
 
     void selectionImport()
     {
-        const QString sel = "http://a/1111\r\n  http://a/2222\r\nhttp://a/3333  \r\nHTTP://a/4444\r\nhttp://a";
-        QCOMPARE(urlsFromSelection(sel), (QStringList{"http://a/1111", "http://a/2222", "http://a/3333  "}));
+        const QString sel =
+            "http://a/1111\r\n  http://a/2222\r\nhttp://a/3333  \r\nHTTP://a/4444\r\nhttp://a\r\nhttps://a/5555";
+        QCOMPARE(urlsFromSelection(sel), (QStringList{"http://a/1111", "http://a/2222", "http://a/3333  ", "https://a/5555"}));
         // The editor widget hands its selection with paragraph separators.
         QCOMPARE(urlsFromSelection(QString("http://a/1111") + QChar::ParagraphSeparator + "http://a/2222").size(), 2);
     }
