@@ -401,6 +401,8 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
         profile = BrowserProfile::current() ? BrowserProfile::current() : QWebEngineProfile::defaultProfile();
     }
     m_page = new WebEnginePage(profile, this);
+    m_pendingTimer.setSingleShot(true);
+    connect(&m_pendingTimer, &QTimer::timeout, this, &WebEnginePageView::runPendingLoad);
 
     QWebEngineScript ready;
     ready.setName(QStringLiteral("quillmoss-document-ready"));
@@ -443,9 +445,43 @@ QWebEnginePage *WebEnginePageView::page() const
 
 void WebEnginePageView::navigate(const QString &url)
 {
-    restrictLocalPage(false);
     const QUrl target = QUrl::fromUserInput(url);
-    m_page->load(target.isValid() ? target : QUrl(QStringLiteral("about:blank")));
+    startLoad([this, target] {
+        restrictLocalPage(false);
+        m_page->load(target.isValid() ? target : QUrl(QStringLiteral("about:blank")));
+    });
+}
+
+void WebEnginePageView::startLoad(std::function<void()> load)
+{
+    // A navigation that starts while another top-level load is under way (the window's first
+    // blank page, say) can be merged into it by the engine: the end of the old load is
+    // reported, and the new one then reports neither its start nor its end. So the load
+    // under way is stopped first and the new one starts once that stop is reported.
+    if (!m_busy) {
+        m_pendingTimer.stop();
+        m_pendingLoad = nullptr;
+        load();
+        return;
+    }
+    const bool stopAsked = bool(m_pendingLoad);
+    m_pendingLoad = std::move(load);
+    if (!stopAsked) {
+        m_pendingTimer.start(2000); // a stop that is never reported holds nothing up for long
+        m_page->triggerAction(QWebEnginePage::Stop);
+    }
+}
+
+void WebEnginePageView::runPendingLoad()
+{
+    m_pendingTimer.stop();
+    if (!m_pendingLoad) {
+        return;
+    }
+    const std::function<void()> load = std::move(m_pendingLoad);
+    m_pendingLoad = nullptr;
+    m_busy = false;
+    load();
 }
 
 void WebEnginePageView::showHtml(const QString &html, const QString &baseUrl, const QString &localCopy)
@@ -457,12 +493,16 @@ void WebEnginePageView::showHtml(const QString &html, const QString &baseUrl, co
     // no scripts and no access to other files.
     const bool web = base.scheme() == QLatin1String("http") || base.scheme() == QLatin1String("https");
     if (fitsDataUrl(data, mime.size() + 6)) {
-        restrictLocalPage(!web);
-        m_page->setContent(data, mime, base.isValid() ? base : QUrl(QStringLiteral("about:blank")));
+        startLoad([this, web, data, mime, base] {
+            restrictLocalPage(!web);
+            m_page->setContent(data, mime, base.isValid() ? base : QUrl(QStringLiteral("about:blank")));
+        });
         return;
     }
-    restrictLocalPage(true);
-    m_page->load(QUrl::fromLocalFile(localCopy));
+    startLoad([this, localCopy] {
+        restrictLocalPage(true);
+        m_page->load(QUrl::fromLocalFile(localCopy));
+    });
 }
 
 void WebEnginePageView::restrictLocalPage(bool on)
@@ -495,6 +535,12 @@ void WebEnginePageView::setSilent(bool on)
 
 void WebEnginePageView::onLoadingChanged(const QWebEngineLoadingInfo &info)
 {
+    // The end of a load that a newer navigation replaces is nobody's page: the newer one
+    // starts now and reports for itself.
+    if (m_pendingLoad && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+        runPendingLoad();
+        return;
+    }
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_busy = true;
@@ -546,7 +592,7 @@ void WebEnginePageView::onDocumentReady(const QString &scriptUrl)
     // Only the earlier moment of the load under way counts; a late message after the full
     // load has nothing to add. The address is the view's (an error page reports its own).
     Q_UNUSED(scriptUrl)
-    if (!m_busy) {
+    if (!m_busy || m_pendingLoad) {
         return;
     }
     Q_EMIT navigateComplete(true, location());
@@ -759,6 +805,8 @@ void WebEnginePageView::forward()
 
 void WebEnginePageView::stop()
 {
+    m_pendingTimer.stop();
+    m_pendingLoad = nullptr;
     m_page->triggerAction(QWebEnginePage::Stop);
 }
 

@@ -3,6 +3,9 @@
 #include "common/web/web_view.h"
 
 #include <QPointer>
+#include <QTimer>
+
+#include <functional>
 
 class QVariant;
 class QWebEnginePage;
@@ -60,6 +63,10 @@ private:
     void onCreateWindow();
     void updateCommandStates();
     void restrictLocalPage(bool on);
+    // Starts a top-level load, or, while another is under way, stops that one first and
+    // starts this one once the stop is reported.
+    void startLoad(std::function<void()> load);
+    void runPendingLoad();
 
     WebEnginePage *m_page = nullptr;
     QString m_readyToken; // marks our document-ready console message
@@ -73,6 +80,8 @@ private:
     bool m_canForward = false;
     bool m_restricted = false; // scripts and local-file access off for an oversized local copy
     int m_captureTimeoutMs = 20000;
+    std::function<void()> m_pendingLoad; // waits for the end of the load under way
+    QTimer m_pendingTimer;                // how long it waits at most
 };
 
 } // namespace common

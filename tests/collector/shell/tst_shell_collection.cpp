@@ -30,13 +30,14 @@ namespace {
 const QString kEnd = QStringLiteral("信息采集结束，共采集到信息：%1条    ");
 
 struct Window : WindowRig {
-    Window()
+    // waitForBlank: the tests start once the window's blank first page is shown, as a person
+    // does; one test starts at once.
+    explicit Window(bool waitForBlank = true)
     {
-        // The window opens on a blank page. A run started while that load is still under way
-        // can lose its first page's completion in the engine, so the tests start after it, as
-        // a person does.
-        QSignalSpy opened(&w->web(), &common::WebView::documentComplete);
-        waitUntil([&] { return !opened.isEmpty() && !w->web().isBusy(); }, 10000);
+        if (waitForBlank) {
+            QSignalSpy opened(&w->web(), &common::WebView::documentComplete);
+            waitUntil([&] { return !opened.isEmpty() && !w->web().isBusy(); }, 10000);
+        }
     }
     QLineEdit *text3(int i) const { return find<QLineEdit>(QString("Text3_%1").arg(i)); }
     void setMarkers(bool removeJunk = true)
@@ -64,6 +65,7 @@ class TstShellCollection : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void onePageArticlesWriteAFilePerEntry();
+    void runStartedAsTheWindowOpens();
     void multiPageArticleBecomesOneFile();
     void pageByPageMergedIntoOneFile();
     void pauseAndStartAgainResumes();
@@ -118,6 +120,25 @@ void TstShellCollection::onePageArticlesWriteAFilePerEntry()
         QVERIFY(win.w->urls().isChecked(i));
     }
     QCOMPARE(win.find<QPushButton>("Cmdurl")->text(), QString("执行命令(&G)"));
+}
+
+// The window's blank first page is still loading when the run starts: its end is no end of
+// the run's first page, which is collected at once rather than after the page time-out.
+void TstShellCollection::runStartedAsTheWindowOpens()
+{
+    Window win(false);
+    // Started while the blank page loads (it may be over already on a slow start).
+    QSignalSpy done(&win.w->web(), &common::WebView::documentComplete);
+    waitUntil([&] { return win.w->web().isBusy() || !done.isEmpty(); }, 10000);
+    win.setMarkers();
+    win.w->urls().append(m_site.url("/book/1.html"));
+    win.w->urls().append(m_site.url("/book/2.html"));
+    win.start(1);
+    // Well below the page time-out (60 s) that a lost page would wait for.
+    QVERIFY(win.waitForEnd(1, 20000));
+    QCOMPARE(win.prompter.messages, QStringList{kEnd.arg(2)});
+    QCOMPARE(win.files(), (QStringList{"第一章 初遇.txt", "第二章 风起.txt"}));
+    QCOMPARE(win.file("第一章 初遇.txt"), QString("\r\n山中有雪。\r\n雪落无声。\r\n\r\n"));
 }
 
 void TstShellCollection::multiPageArticleBecomesOneFile()
