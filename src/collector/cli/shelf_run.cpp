@@ -1,6 +1,6 @@
 #include "collector/cli/shelf_run.h"
 
-#include "collector/cli/task_run.h"
+#include "collector/cli/book_runner.h"
 #include "collector/engine/fetch_policy.h"
 #include "collector/shelf/book_state.h"
 #include "collector/tasks/task_file.h"
@@ -86,112 +86,74 @@ int ShelfRun::prepare()
 
 void ShelfRun::start()
 {
-    m_total = int(m_books.size());
     if (m_books.isEmpty()) {
         m_progress.message(QStringLiteral("书架上没有书（没有保存的任务）"));
         finish(ExitDone);
         return;
     }
-    m_check = std::make_unique<shelf::ShelfCheck>(m_folder, *m_http, *m_pacer, *m_clock);
-    m_check->setApplyToList(m_cmd.kind == Command::Kind::Update);
-    connect(m_check.get(), &shelf::ShelfCheck::bookChecked, this, &ShelfRun::onChecked);
-    connect(m_check.get(), &shelf::ShelfCheck::finished, this, &ShelfRun::onCheckDone);
-    m_progress.start(m_total);
-    m_check->start(m_books);
+    m_shelf = std::make_unique<shelf::ShelfUpdate>(m_folder, *m_http, *m_pacer, *m_clock, [this] {
+        auto runner = std::make_unique<TaskBookRunner>(m_cmd, m_folder, m_web, &m_progress);
+        runner->setPolicy(m_pacer->policy());
+        return runner;
+    });
+    connect(m_shelf.get(), &shelf::ShelfUpdate::bookChecked, this, &ShelfRun::onChecked);
+    connect(m_shelf.get(), &shelf::ShelfUpdate::checkFinished, this, &ShelfRun::onCheckDone);
+    connect(m_shelf.get(), &shelf::ShelfUpdate::bookStarted, this, [this](const QString &name, int index, int total) {
+        m_progress.message(QStringLiteral("（第 %1/%2 本）更新《%3》").arg(index + 1).arg(total).arg(name));
+    });
+    connect(m_shelf.get(), &shelf::ShelfUpdate::bookUpdated, this,
+            [this](const QString &name, const shelf::BookRunResult &result) {
+                if (result.outcome == shelf::BookRunResult::Outcome::NotRun) {
+                    m_progress.message(QStringLiteral("《%1》没有更新：%2").arg(name, result.error));
+                }
+            });
+    connect(m_shelf.get(), &shelf::ShelfUpdate::finished, this, &ShelfRun::onFinished);
+    m_progress.start(int(m_books.size()));
+    if (m_cmd.kind == Command::Kind::Update) {
+        m_shelf->update(m_books);
+    } else {
+        m_shelf->check(m_books);
+    }
 }
 
 void ShelfRun::onChecked(const shelf::BookCheck &check)
 {
-    if (!check.ok && !check.held) {
-        ++m_unreadable;
-    }
     if (m_cmd.kind == Command::Kind::Check) {
         common::cli::printOut(checkLine(check));
     } else {
         m_progress.step(checkLine(check).trimmed());
-        if (check.ok && !check.held && check.comparison.newCount() > 0) {
-            m_queue.append(check.name);
-        }
     }
 }
 
-void ShelfRun::onCheckDone()
+void ShelfRun::onCheckDone(int total)
 {
     m_progress.finish();
-    if (m_cmd.kind == Command::Kind::Check || m_stopRequested) {
-        finish(m_stopRequested ? common::cli::kInterruptedExitCode : m_unreadable > 0 ? ExitSomeFailed : ExitDone);
-        return;
+    if (m_cmd.kind == Command::Kind::Update && m_shelf->isRunning()) {
+        m_progress.message(QStringLiteral("检查了 %1 本书，%2 本有新章节").arg(m_books.size()).arg(total));
     }
-    m_progress.message(QStringLiteral("检查了 %1 本书，%2 本有新章节").arg(m_total).arg(m_queue.size()));
-    m_total = int(m_queue.size());
-    nextBook();
 }
 
-void ShelfRun::nextBook()
+void ShelfRun::onFinished(const shelf::ShelfSummary &s)
 {
-    if (m_stopRequested || m_queue.isEmpty()) {
-        const QString summary = QStringLiteral("全部更新结束：更新了 %1 本书，%2 本有失败，%3 本目录读取失败")
-                                    .arg(m_updated)
-                                    .arg(m_failedBooks)
-                                    .arg(m_unreadable);
-        m_progress.message(summary);
-        finish(m_stopRequested                          ? common::cli::kInterruptedExitCode
-               : m_failedBooks > 0 || m_unreadable > 0 ? ExitSomeFailed
-                                                       : ExitDone);
-        return;
+    if (m_cmd.kind == Command::Kind::Update && !(s.stopped && s.withNews == 0)) {
+        m_progress.message(QStringLiteral("全部更新结束：更新了 %1 本书，%2 本有失败，%3 本目录读取失败")
+                               .arg(s.updated)
+                               .arg(s.failed)
+                               .arg(s.unreadable));
     }
-    m_current = m_queue.takeFirst();
-    const std::optional<QStringList> fields = tasks::TaskFile(m_folder).findTask(m_current);
-    const QUrl site(fields ? fields->value(1) : QString());
-    // The site's pause holds from the last book of the same site.
-    if (const int wait = m_pacer->waitMs(site); wait > 0) {
-        m_queue.prepend(m_current);
-        QTimer::singleShot(wait + 1, this, &ShelfRun::nextBook);
-        return;
-    }
-
-    Command c = m_cmd;
-    c.kind = Command::Kind::Run;
-    c.all = false;
-    c.task = m_current;
-    c.tasksDir = m_folder;
-    m_progress.message(QStringLiteral("（第 %1/%2 本）更新《%3》").arg(m_total - m_queue.size()).arg(m_total).arg(m_current));
-    m_run = std::make_unique<TaskRun>(c, m_folder, m_progress);
-    if (const int code = m_run->prepare(); code != ExitDone) {
-        m_progress.message(QStringLiteral("《%1》没有更新：%2").arg(m_current, m_run->error()));
-        ++m_failedBooks;
-        m_run.reset();
-        QTimer::singleShot(0, this, &ShelfRun::nextBook);
-        return;
-    }
-    m_run->setUp(m_web);
-    connect(m_run.get(), &TaskRun::finished, this, [this, site](int code) {
-        noteUpdate(m_folder, m_current, m_run->urls().entries(), code);
-        m_pacer->used(site);
-        if (code == common::cli::kInterruptedExitCode) {
-            m_stopRequested = true;
-        } else if (code != ExitDone) {
-            ++m_failedBooks;
-        } else {
-            ++m_updated;
-        }
-        // Out of the run's own signal before it goes.
-        QTimer::singleShot(0, this, [this] {
-            m_run.reset();
-            nextBook();
-        });
-    });
-    m_run->start();
+    finish(s.stopped                         ? common::cli::kInterruptedExitCode
+           : s.failed > 0 || s.unreadable > 0 ? ExitSomeFailed
+                                              : ExitDone);
 }
 
 void ShelfRun::requestStop(bool now)
 {
-    m_stopRequested = true;
-    if (m_check && m_check->isRunning()) {
-        m_check->stop();
-    }
-    if (m_run) {
-        m_run->requestStop(now);
+    if (m_shelf && m_shelf->isRunning()) {
+        const bool collecting = m_shelf->isCollecting();
+        m_shelf->requestStop(now);
+        if (now && !collecting) {
+            finish(common::cli::kInterruptedExitCode);
+        }
     } else if (now) {
         finish(common::cli::kInterruptedExitCode);
     }
@@ -224,12 +186,8 @@ void ShelfRun::prepareUpdate(const QString &taskFolder, const QString &name)
 void ShelfRun::noteUpdate(const QString &taskFolder, const QString &name, const QList<tasks::UrlEntry> &entries,
                           int exitCode)
 {
-    const QString path = shelf::stateFilePath(tasks::TaskFile(taskFolder), name);
-    shelf::BookState state = shelf::loadBookState(path);
-    const int left = int(std::count_if(entries.begin(), entries.end(), [](const tasks::UrlEntry &e) { return !e.checked; }));
-    shelf::noteUpdate(state, left, exitCode != ExitDone && exitCode != common::cli::kInterruptedExitCode,
-                      common::SystemClock().now());
-    shelf::saveBookState(path, state);
+    shelf::noteBookUpdate(taskFolder, name, entries, exitCode != ExitDone && exitCode != common::cli::kInterruptedExitCode,
+                          common::SystemClock().now());
 }
 
 } // namespace quillmoss::cli

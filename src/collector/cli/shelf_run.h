@@ -2,6 +2,7 @@
 
 #include "collector/cli/cli_options.h"
 #include "collector/shelf/shelf_check.h"
+#include "collector/shelf/shelf_update.h"
 #include "collector/shelf/toc_reader.h"
 
 #include <QObject>
@@ -20,8 +21,6 @@ class TerminalProgress;
 } // namespace common
 
 namespace quillmoss::cli {
-
-class TaskRun;
 
 // `check [TASK…]` and `update --all`: the bookshelf without a window. The check prints one line
 // per book; the update checks every book, then collects the books with news one after another
@@ -53,8 +52,8 @@ Q_SIGNALS:
 
 private:
     void onChecked(const shelf::BookCheck &check);
-    void onCheckDone();
-    void nextBook();
+    void onCheckDone(int total);
+    void onFinished(const shelf::ShelfSummary &summary);
     void finish(int exitCode);
 
     Command m_cmd;
@@ -64,17 +63,9 @@ private:
     std::unique_ptr<common::RandomSource> m_random;
     std::unique_ptr<common::Clock> m_clock;
     std::unique_ptr<shelf::HostPacer> m_pacer;
-    std::unique_ptr<shelf::ShelfCheck> m_check;
-    std::unique_ptr<TaskRun> m_run;
+    std::unique_ptr<shelf::ShelfUpdate> m_shelf;
     common::WebView *m_web = nullptr;
     QStringList m_books;
-    QStringList m_queue; // update: books with news still to collect
-    QString m_current;
-    int m_total = 0;
-    int m_unreadable = 0;
-    int m_failedBooks = 0;
-    int m_updated = 0;
-    bool m_stopRequested = false;
     bool m_done = false;
     QString m_error;
 };

@@ -144,6 +144,7 @@ void TaskRun::setUp(common::WebView *web)
     m_web = web;
     engine::CollectorContext ctx{&m_editor, &m_urls,         &m_settings, &m_job,         &m_status,
                                  m_folder.get(), m_web, m_prompter.get(), m_clock.get(), m_random.get()};
+    ctx.policy = m_policy ? &*m_policy : nullptr;
     m_driver = std::make_unique<engine::CollectionDriver>(ctx);
     engine::installArticleHandlers(*m_driver);
     modes::installDirectModes(*m_driver);

@@ -2,6 +2,7 @@
 
 #include "collector/cli/cli_options.h"
 #include "collector/engine/collection_driver.h"
+#include "collector/engine/fetch_policy.h"
 #include "collector/tasks/task_file.h"
 #include "collector/tasks/task_lock.h"
 #include "collector/tasks/url_list.h"
@@ -12,6 +13,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 namespace common {
 class HttpClient;
@@ -40,6 +42,8 @@ public:
     // Builds the driver and its handlers over web: the headless browser, or nullptr for a
     // command whose modes need none.
     void setUp(common::WebView *web);
+    // Time-outs, retries and pauses of the run ("采集设置"); before setUp. Defaults otherwise.
+    void setPolicy(const engine::FetchPolicy &policy) { m_policy = policy; }
     void start();
     // Ends after the entry under way (the first stop signal), or at once (the second).
     void requestStop(bool now);
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<common::Clock> m_clock;
     std::unique_ptr<common::RandomSource> m_random;
     common::HttpClient *m_http = nullptr;
+    std::optional<engine::FetchPolicy> m_policy;
     std::unique_ptr<engine::CollectionDriver> m_driver;
 
     Phase m_phase = Phase::Idle;

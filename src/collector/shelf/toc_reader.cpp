@@ -3,6 +3,7 @@
 #include "collector/engine/link_extraction.h"
 #include "collector/modes/http_fetch.h"
 #include "common/clock.h"
+#include "common/extract/chapter_list.h"
 #include "common/extract/html_model.h"
 #include "common/extract/page_model.h"
 #include "common/net/http_client.h"
@@ -81,6 +82,9 @@ struct TocReader::Walk {
     QString current;
     QSet<QString> visited;
     QSet<QString> seen; // lower-case addresses already taken
+    // Without a filter: the book's chapter list as the pages show it, the way the contents grab
+    // detects it in the browser.
+    std::unique_ptr<common::extract::TocPager> pager;
 };
 
 TocReader::TocReader(common::HttpClient &http, HostPacer &pacer, QObject *parent)
@@ -158,6 +162,10 @@ void TocReader::fetchNow(int attempt)
         }
         const QString address = page.result.finalUrl.isValid() ? page.result.finalUrl.toString() : w->current;
         const PageModel model = common::extract::modelFromHtml(page.text, address);
+        if (w->source.linkFilter.isEmpty()) {
+            takeDetected(model, address);
+            return;
+        }
         const TocPage toc = scanTocPage(model, w->source.linkFilter, w->source.nextPageName);
         ++w->result.pages;
         for (const TocLink &l : toc.links) {
@@ -177,6 +185,32 @@ void TocReader::fetchNow(int attempt)
     });
 }
 
+void TocReader::takeDetected(const PageModel &model, const QString &address)
+{
+    Walk *w = m_walk.get();
+    const common::extract::ChapterList list = common::extract::detectChapterList(model, address);
+    ++w->result.pages;
+    if (!w->pager) {
+        w->pager = std::make_unique<common::extract::TocPager>(w->current, list, kMaxPages);
+    } else {
+        w->pager->addPage(w->current, list);
+    }
+    const QString next = w->pager->nextAddress();
+    if (next.isEmpty() || w->result.pages >= kMaxPages) {
+        for (const common::extract::ChapterLink &c : w->pager->result().chapters) {
+            const QString key = c.url.toLower();
+            if (!w->seen.contains(key)) {
+                w->seen.insert(key);
+                w->result.links.append({c.url, c.text});
+            }
+        }
+        end(true, {});
+        return;
+    }
+    w->current = next;
+    fetchNext();
+}
+
 void TocReader::end(bool ok, const QString &error)
 {
     std::unique_ptr<Walk> w = std::move(m_walk);
@@ -187,7 +221,9 @@ void TocReader::end(bool ok, const QString &error)
     w->result.error = error;
     if (ok && w->result.links.isEmpty()) {
         w->result.ok = false;
-        w->result.error = QStringLiteral("目录页上没有符合过滤关键字的章节链接（%1）").arg(w->source.startAddress);
+        w->result.error = w->source.linkFilter.isEmpty()
+                              ? QStringLiteral("%1（%2）").arg(common::extract::noChapterListMessage(), w->source.startAddress)
+                              : QStringLiteral("目录页上没有符合过滤关键字的章节链接（%1）").arg(w->source.startAddress);
     }
     if (w->done) {
         w->done(w->result);

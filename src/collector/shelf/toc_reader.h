@@ -22,7 +22,8 @@ struct PageModel;
 
 // Reading a book's table of contents over plain HTTP, the way the contents grab reads it in the
 // browser: every link the task's filter accepts, in page order, without duplicates, following
-// the last link named like the task's next page until a page has none.
+// the last link named like the task's next page until a page has none; without a filter, the
+// book's chapter list detected on its pages (paged contents followed as the grab follows them).
 namespace quillmoss::shelf {
 
 struct TocPage {
@@ -84,6 +85,7 @@ private:
     struct Walk;
     void fetchNext();
     void fetchNow(int attempt);
+    void takeDetected(const common::extract::PageModel &model, const QString &address);
     void end(bool ok, const QString &error);
 
     common::HttpClient &m_http;

@@ -16,4 +16,18 @@ void rememberOption(const QString &program, const QString &key, bool value)
     s.setValue(key, value);
 }
 
+int rememberedNumber(const QString &program, const QString &key, int fallback)
+{
+    const QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillmoss"), program);
+    bool ok = false;
+    const int value = s.value(key, fallback).toInt(&ok);
+    return ok ? value : fallback;
+}
+
+void rememberNumber(const QString &program, const QString &key, int value)
+{
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("quillmoss"), program);
+    s.setValue(key, value);
+}
+
 } // namespace common

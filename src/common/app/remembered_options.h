@@ -8,5 +8,7 @@ namespace common {
 
 bool rememberedOption(const QString &program, const QString &key, bool fallback);
 void rememberOption(const QString &program, const QString &key, bool value);
+int rememberedNumber(const QString &program, const QString &key, int fallback);
+void rememberNumber(const QString &program, const QString &key, int value);
 
 } // namespace common

@@ -4,7 +4,10 @@
 
 namespace common::cli {
 
-TerminalProgress::TerminalProgress(std::FILE *out) : TerminalProgress(out, ::isatty(::fileno(out)) != 0) {}
+TerminalProgress::TerminalProgress(std::FILE *out)
+    : TerminalProgress(out, out != nullptr && ::isatty(::fileno(out)) != 0)
+{
+}
 
 TerminalProgress::TerminalProgress(std::FILE *out, bool interactive) : m_out(out), m_interactive(interactive)
 {
@@ -45,6 +48,9 @@ void TerminalProgress::step(const QString &label)
 {
     ++m_done;
     const QString line = figures(m_done, m_total, m_clock.elapsed());
+    if (m_listener) {
+        m_listener(line + QStringLiteral("  ") + label, true);
+    }
     if (m_interactive) {
         // Carriage return and erase-line: the same line shows the new figures.
         write(QStringLiteral("\r\x1b[K") + line);
@@ -56,6 +62,9 @@ void TerminalProgress::step(const QString &label)
 
 void TerminalProgress::message(const QString &text)
 {
+    if (m_listener) {
+        m_listener(text, false);
+    }
     if (m_lineOpen) {
         write(QStringLiteral("\r\x1b[K") + text + QLatin1Char('\n')
               + figures(m_done, m_total, m_clock.elapsed()));
@@ -74,6 +83,9 @@ void TerminalProgress::finish()
 
 void TerminalProgress::write(const QString &text)
 {
+    if (!m_out) {
+        return;
+    }
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), m_out);
     std::fflush(m_out);

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <functional>
 
 namespace common::cli {
 
@@ -13,7 +14,12 @@ namespace common::cli {
 class TerminalProgress {
 public:
     explicit TerminalProgress(std::FILE *out = stderr);
+    // out nullptr: no stream, only the listener hears the progress (a window shows it).
     TerminalProgress(std::FILE *out, bool interactive);
+
+    // Hears every step (with its figures line) and message as it is written.
+    using Listener = std::function<void(const QString &line, bool isStep)>;
+    void setListener(Listener listener) { m_listener = std::move(listener); }
 
     bool isInteractive() const { return m_interactive; }
     // Starts counting anew for a stage of total entries; -1: not known (a walk that follows
@@ -37,6 +43,7 @@ private:
     void write(const QString &text);
 
     std::FILE *m_out;
+    Listener m_listener;
     bool m_interactive;
     bool m_lineOpen = false;
     int m_total = -1;

@@ -1,5 +1,6 @@
 // The bookshelf's check: the comparison of a table of contents with a book's list, the contents
 // read over HTTP, and five books on a local site whose news the check counts exactly.
+#include "collector/shelf/background_check.h"
 #include "collector/shelf/book_state.h"
 #include "collector/shelf/shelf_check.h"
 #include "collector/shelf/toc_compare.h"
@@ -50,6 +51,12 @@ QList<UrlEntry> list(const QString &spec)
     }
     return out;
 }
+
+class MemoryNotice final : public TrayNotice {
+public:
+    void notify(const QString &, const QString &text) override { messages.append(text); }
+    QStringList messages;
+};
 
 } // namespace
 
@@ -201,6 +208,115 @@ private Q_SLOTS:
         QCOMPARE(got.pages, 2);
         QCOMPARE(got.links.size(), 2);
         QCOMPARE(got.links.at(1).title, QStringLiteral("第2章"));
+    }
+
+    // Without a filter the book's own chapters are read, as the grab detects them: not the
+    // site's menu, not the block of latest chapters above the list, over both contents pages.
+    void chapterListWithoutFilter()
+    {
+        const auto page = [](const QString &latest, const QList<int> &chapters, const QString &next) {
+            QString html = QStringLiteral("<html><body><div class=nav><a href=/>首页</a><a href=/top.html>排行</a>"
+                                          "<a href=/new.html>最新</a></div><h1>某书</h1>");
+            html += QStringLiteral("<div class=latest><h3>最新章节</h3><ul>%1</ul></div><div class=list><h3>正文</h3><ul>")
+                        .arg(latest);
+            for (int i : chapters) {
+                html += QStringLiteral("<li><a href=/d/%1.html>第%1章 风起</a></li>").arg(i);
+            }
+            html += QStringLiteral("</ul></div>");
+            if (!next.isEmpty()) {
+                html += QStringLiteral("<a href=%1>下一页</a>").arg(next);
+            }
+            return html + QStringLiteral("</body></html>");
+        };
+        const QString latest = QStringLiteral("<li><a href=/d/6.html>第6章 风起</a></li><li><a href=/d/5.html>第5章 风起</a></li>");
+        m_site.page("/d/index.html", page(latest, {1, 2, 3}, "/d/index_2.html").toUtf8(), "text/html; charset=utf-8");
+        m_site.page("/d/index_2.html", page(latest, {4, 5, 6}, {}).toUtf8(), "text/html; charset=utf-8");
+        common::HttpClient http;
+        HostPacer pacer(quillmoss::engine::FetchPolicy{}, nullptr);
+        TocReader reader(http, pacer);
+        TocRead got;
+        bool done = false;
+        reader.read({m_site.url("/d/index.html"), QString(), QString()}, [&](const TocRead &r) {
+            got = r;
+            done = true;
+        });
+        QVERIFY(waitUntil([&] { return done; }, 10000));
+        QVERIFY2(got.ok, qPrintable(got.error));
+        QCOMPARE(got.pages, 2);
+        QStringList urls;
+        for (const TocLink &l : got.links) {
+            urls.append(QUrl(l.url).path());
+        }
+        QCOMPARE(urls, (QStringList{"/d/1.html", "/d/2.html", "/d/3.html", "/d/4.html", "/d/5.html", "/d/6.html"}));
+        QCOMPARE(got.links.first().title, QStringLiteral("第1章 风起"));
+
+        // A page without a chapter list is a failure that says so.
+        m_site.page("/d/empty.html", "<html><body><a href=/>首页</a></body></html>");
+        done = false;
+        reader.read({m_site.url("/d/empty.html"), QString(), QString()}, [&](const TocRead &r) {
+            got = r;
+            done = true;
+        });
+        QVERIFY(waitUntil([&] { return done; }, 10000));
+        QVERIFY(!got.ok);
+        QVERIFY(got.error.contains(QStringLiteral("章节目录")));
+    }
+
+    // The check in the background: off at 0, not before its time, not while a run goes on;
+    // then one tray message for all books with news, and none while nothing newer comes.
+    void backgroundCheck()
+    {
+        for (int k = 3; k >= 1; --k) {
+            shelf_site::serveBook(m_site, k, {1, 2, 3});
+            collected(k, 3);
+        }
+        common::HttpClient http;
+        HostPacer pacer(quillmoss::engine::FetchPolicy{}, nullptr);
+        FixedClock clock(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        MemoryNotice tray;
+        BackgroundCheck bg(m_home.path(), http, pacer, clock, tray);
+        bool busy = false;
+        bg.setBusy([&] { return busy; });
+        QSignalSpy checked(&bg, &BackgroundCheck::checked);
+        const auto later = [&](int minutes) {
+            clock.time = clock.time.addSecs(minutes * 60);
+            bg.tick();
+        };
+
+        later(24 * 60);
+        QVERIFY(!bg.isChecking()); // off
+        bg.setIntervalHours(2);
+        shelf_site::serveBook(m_site, 1, {1, 2, 3, 4, 5});
+        shelf_site::serveBook(m_site, 3, {1, 2, 3, 4});
+        later(119);
+        QVERIFY(!bg.isChecking()); // not yet
+        busy = true;
+        later(1);
+        QVERIFY(!bg.isChecking()); // a run goes on: the check waits for a later tick
+        busy = false;
+        later(1);
+        QVERIFY(bg.isChecking());
+        QVERIFY(checked.wait(30000));
+        QCOMPARE(tray.messages, QStringList{QStringLiteral("《书1》有 2 个新章节；《书3》有 1 个新章节")});
+
+        // The same news is not told again; a further chapter is.
+        later(120);
+        QVERIFY(checked.wait(30000));
+        QCOMPARE(checked.last().first().toString(), QString());
+        QCOMPARE(tray.messages.size(), 1);
+        shelf_site::serveBook(m_site, 3, {1, 2, 3, 4, 5});
+        later(120);
+        QVERIFY(checked.wait(30000));
+        QCOMPARE(tray.messages.value(1), QStringLiteral("《书3》有 2 个新章节"));
+    }
+
+    void newsMessage()
+    {
+        using Books = QList<QPair<QString, int>>;
+        QCOMPARE(BackgroundCheck::newsMessage({}), QString());
+        QCOMPARE(BackgroundCheck::newsMessage(Books{{"甲", 1}}), QStringLiteral("《甲》有 1 个新章节"));
+        QCOMPARE(BackgroundCheck::newsMessage(Books{{"甲", 1}, {"乙", 2}, {"丙", 3}, {"丁", 4}, {"戊", 5}}),
+                 QStringLiteral("《甲》有 1 个新章节；《乙》有 2 个新章节；《丙》有 3 个新章节；另有 2 本书共 9 个新章节"));
     }
 
     // The pause of a host holds for whatever asks it next, and for no other host.

@@ -77,12 +77,13 @@ private Q_SLOTS:
                                       "禁止加载图片(&P)", "", "采集内容及方式(&M)", "采集后合并保存(&O)",
                                       "网页加载完再采集(&F)", "采集结束后去除各章重复广告行",
                                       "合并保存时同时生成EPUB", "无标记时自动识别正文",
-                                      "无过滤关键字时自动识别章节目录", "", "采集设置(&S)..."};
-        const QList<bool> checked = {false, false, true,  true,  false, false, false, false, false,
-                                     false, false, false, true,  false, false, true,  true,  false, false};
+                                      "无过滤关键字时自动识别章节目录", "", "采集设置(&S)...",
+                                      "后台检查更新（小时）..."};
+        const QList<bool> checked = {false, false, true,  true,  false, false, false, false, false, false,
+                                     false, false, true,  false, false, true,  true,  false, false, false};
         const QList<QAction *> actions = f.menus().menu(shell::Menu::Options)->actions();
-        QCOMPARE(actions.size(), 19);
-        for (int i = 0; i < 19; ++i) {
+        QCOMPARE(actions.size(), 20);
+        for (int i = 0; i < 20; ++i) {
             QCOMPARE(actions[i]->objectName(), QStringLiteral("menuset_%1").arg(i));
             QCOMPARE(actions[i]->isSeparator(), captions[i].isEmpty());
             if (!captions[i].isEmpty()) {

@@ -56,6 +56,7 @@ namespace quillmoss::shell {
     I(TaskNew, Task, 0, u"新建任务(&N)", "", u"新建项目文件", Cmd, "document-new")                                   \
     U(TaskOpen, Task, 1, u"打开任务(&O)", u"打开项目文件", TaskList)                                                 \
     I(TaskSave, Task, 2, u"保存任务(&S)", "", u"保存当前项目文件", Cmd, "document-save")                             \
+    I(TaskShelf, Task, 10, u"书架(&B)...", "", u"把保存的任务当作书架上的书：检查新章节，逐本更新", Cmd, "")        \
     S(Task, 3)                                                                                                         \
     I(PageSetup, Task, 4, u"页面设置(&Z)...", "", u"打印页面设置", Cmd, "document-page-setup")                       \
     I(PrintPreview, Task, 5, u"打印预览(&V)...", "", u"打印预览", Cmd, "document-print-preview")                     \
@@ -170,6 +171,8 @@ namespace quillmoss::shell {
     S(Options, 17)                                                                                                     \
     I(OptCollectionSettings, Options, 18, u"采集设置(&S)...", "",                                                      \
       u"设置网页载入超时、失败重试、请求间隔、并行采集数和等待动态内容的时间", Cmd, "preferences-system")              \
+    I(OptShelfCheck, Options, 19, u"后台检查更新（小时）...", "",                                                    \
+      u"程序运行时每隔几小时检查书架上的书有没有新章节，有则在拖盘区提示；0 为不检查", Cmd, "")                      \
                                                                                                                        \
     I(ClipPasteToEnd, Clipboard, 0, u"粘贴到文末(&E)", "", u"当程序监视到剪切板有文字时自动粘贴到文末", Toggle, "")  \
     I(ClipSaveAsNew, Clipboard, 1, u"保存为新文件(&N)", "", u"当程序监视到剪切板有文字时自动保存为新文件", Toggle,   \

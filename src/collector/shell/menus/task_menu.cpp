@@ -15,6 +15,7 @@ TaskMenu::TaskMenu(tasks::TaskCommands *commands, QWidget *window, const MainMen
 {
     connect(menus.action(Item::TaskNew), &QAction::triggered, m_commands, &tasks::TaskCommands::newTask);
     connect(menus.action(Item::TaskSave), &QAction::triggered, m_commands, [this] { m_commands->saveTask(); });
+    connect(menus.action(Item::TaskShelf), &QAction::triggered, this, &TaskMenu::openShelf);
     connect(menus.action(Item::Exit), &QAction::triggered, m_window, &QWidget::close);
 
     connect(m_commands, &tasks::TaskCommands::itemsReset, this, &TaskMenu::rebuild);
@@ -52,5 +53,23 @@ void TaskMenu::addItem(int index)
 }
 
 bool TaskMenu::closeRequest() { return m_commands->closeRequest(); }
+
+void TaskMenu::openShelf()
+{
+    if (!m_shelf) {
+        return;
+    }
+    if (!m_shelfDialog) {
+        ShelfDialog::Setup setup = *m_shelf;
+        // A double-click opens the book's task as the task menu does.
+        setup.openTask = [this](const QString &name) { m_commands->openTask(name); };
+        m_shelfDialog = new ShelfDialog(std::move(setup), m_window);
+    } else if (!m_shelfDialog->isRunning()) {
+        m_shelfDialog->reload();
+    }
+    m_shelfDialog->show();
+    m_shelfDialog->raise();
+    m_shelfDialog->activateWindow();
+}
 
 } // namespace quillmoss::shell

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "collector/shell/dialogs/shelf_dialog.h"
+
 #include <QList>
 #include <QObject>
+#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -16,7 +19,7 @@ namespace quillmoss::shell {
 class MainMenus;
 
 // The task items of the first menu "文件(&W)" (menuie_0, 1, 2, 9 with the separators 3 and 8)
-// and the entries of the task submenu menuierw, kept in step with TaskCommands. The print
+// and the entries of the task submenu menuierw, kept in step with TaskCommands; "书架" (menuie_10). The print
 // items 4..7 between them are the text menu's.
 class TaskMenu final : public QObject {
     Q_OBJECT
@@ -31,6 +34,12 @@ public:
     // For the window's close event: false keeps the window open.
     bool closeRequest();
 
+    // What "书架" works with; without it the item does nothing.
+    void setShelf(ShelfDialog::Setup setup) { m_shelf = std::move(setup); }
+    // Shows the bookshelf (one window, kept between showings).
+    void openShelf();
+    ShelfDialog *shelfDialog() const { return m_shelfDialog; }
+
 private:
     void rebuild();
     void addItem(int index);
@@ -42,6 +51,8 @@ private:
     QList<QAction *> m_actions; // by item number
     QList<QAction *> m_entries; // the task submenu's entries, one per task
     QAction *m_anchor;
+    std::optional<ShelfDialog::Setup> m_shelf;
+    QPointer<ShelfDialog> m_shelfDialog;
 };
 
 } // namespace quillmoss::shell

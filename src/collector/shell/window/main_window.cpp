@@ -24,8 +24,10 @@
 #include "collector/shell/version.h"
 #include "collector/shell/window/main_layout.h"
 #include "collector/shell/window/main_shell.h"
+#include "collector/shell/window/shelf_host.h"
 #include "collector/shell/window/status_panels.h"
 #include "collector/shell/window/task_window_port.h"
+#include "collector/shell/window/tray.h"
 #include "collector/shell/window/toolbar.h"
 #include "collector/shell/window/window_settings.h"
 #include "collector/tasks/first_start.h"
@@ -100,6 +102,8 @@ MainWindow::~MainWindow()
 {
     // Nothing reaches the half-destroyed window: no job, no browser events, no focus aids.
     // The view lets go of the page before the page goes.
+    // The bookshelf's run lets go of its browser page before the page goes.
+    delete m_taskMenu->shelfDialog();
     m_driver.reset();
     m_web->disconnect(this);
     m_panes.cmdurl->removeEventFilter(this);
@@ -260,7 +264,16 @@ void MainWindow::buildTasks(const Setup &setup)
     auto *urlMenu = new UrlMenu(m_urlCommands, this, *m_menus);
     auto *list = new UrlListView(m_panes.list1, m_urls, m_urlCommands, urlMenu->menu());
     list->bindImport(m_panes.cmdaddurl, m_panes.text4);
-    new TaskMenu(m_taskCommands, this, *m_menus);
+    m_taskMenu = new TaskMenu(m_taskCommands, this, *m_menus);
+    m_shelf = new ShelfHost(m_programFolder, m_policy, &m_random, &m_clock, [this] { return m_driver->isRunning(); },
+                            this);
+    m_taskMenu->setShelf(m_shelf->setup());
+    // No background check while the window or the bookshelf collects.
+    m_shelf->setBusy([this] {
+        return m_driver->isRunning() || (m_taskMenu->shelfDialog() && m_taskMenu->shelfDialog()->isRunning());
+    });
+    m_shelf->setCheckHours(common::rememberedNumber(QStringLiteral("quillmoss"), ShelfHost::checkHoursKey(), 0));
+    connect(m_menus->action(Item::OptShelfCheck), &QAction::triggered, this, [this] { m_shelf->askCheckHours(this); });
 }
 
 // ---- panes
@@ -333,6 +346,7 @@ void MainWindow::editCollectionSettings()
         return;
     }
     m_policy = dialog.policy();
+    m_shelf->setPolicy(m_policy);
     if (!m_policy.save(fetchPolicyFile())) {
         m_ctx.prompter->info(QStringLiteral("采集设置未能保存到文件：%1").arg(fetchPolicyFile()));
     }
@@ -410,6 +424,12 @@ void MainWindow::buildShell()
     m_shell = new MainShell(parts);
     // A chapter the clipboard monitor saved is no longer the editor's file.
     connect(m_shell, &MainShell::outputFileCleared, this, [this] { m_outputFile.clear(); });
+    // The bookshelf's news through the tray; on a desktop without one, on the status bar.
+    m_shelf->setNotifier([this](const QString &title, const QString &text) {
+        if (!m_shell->tray()->showNotice(this, title, text)) {
+            statusBar()->showMessage(text, 60000);
+        }
+    });
 
     // The file buttons of the toolbar act on the file list's selection.
     Toolbar *toolbar = m_shell->toolbar();

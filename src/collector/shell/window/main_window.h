@@ -28,6 +28,8 @@ class BookCommands;
 class FileMenus;
 class MainMenus;
 class MainShell;
+class ShelfHost;
+class TaskMenu;
 class StatusPanels;
 class TaskWindowPort;
 class TextMenu;
@@ -74,6 +76,8 @@ public:
 
     tasks::UrlCommands &urlCommands() { return *m_urlCommands; }
     tasks::TaskCommands &taskCommands() { return *m_taskCommands; }
+    TaskMenu &taskMenu() { return *m_taskMenu; }
+    ShelfHost &shelfHost() { return *m_shelf; }
 
 protected:
     bool event(QEvent *event) override;
@@ -132,6 +136,8 @@ private:
     MainShell *m_shell = nullptr;
     FileMenus *m_fileMenus = nullptr; // menudir, menufile, menuname
     BookCommands *m_books = nullptr;  // the file menu's book commands
+    TaskMenu *m_taskMenu = nullptr;
+    ShelfHost *m_shelf = nullptr;
     TextMenu *m_textMenu = nullptr;
     // The editor's current output file.
     QString m_outputFile;

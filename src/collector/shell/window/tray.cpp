@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <QWidget>
 
 namespace quillmoss::shell {
@@ -51,6 +52,43 @@ void Tray::removeTrayIcon()
     m_icon->hide();
     m_icon->deleteLater();
     m_icon = nullptr;
+}
+
+bool Tray::showNotice(QWidget *window, const QString &title, const QString &text)
+{
+    if (m_icon) {
+        m_icon->showMessage(title, text, QSystemTrayIcon::Information);
+        return true;
+    }
+    if (!available()) {
+        return false;
+    }
+    if (!m_noticeIcon) {
+        m_noticeIcon = new QSystemTrayIcon(this);
+        m_noticeIcon->setObjectName(QStringLiteral("modnotice"));
+        QIcon icon = window ? window->windowIcon() : QIcon();
+        m_noticeIcon->setIcon(icon.isNull() ? QApplication::style()->standardIcon(QStyle::SP_ComputerIcon) : icon);
+        // A click on the message or the icon brings the window.
+        const auto bring = [this, window] {
+            if (window) {
+                window->showNormal();
+                window->raise();
+                window->activateWindow();
+            }
+        };
+        connect(m_noticeIcon, &QSystemTrayIcon::messageClicked, this, bring);
+        connect(m_noticeIcon, &QSystemTrayIcon::activated, this, bring);
+    }
+    m_noticeIcon->show();
+    m_noticeIcon->showMessage(title, text, QSystemTrayIcon::Information);
+    // The icon leaves with its message.
+    QPointer<QSystemTrayIcon> icon = m_noticeIcon;
+    QTimer::singleShot(30000, this, [icon] {
+        if (icon) {
+            icon->hide();
+        }
+    });
+    return true;
 }
 
 void Tray::leftClick()

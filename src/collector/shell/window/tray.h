@@ -26,6 +26,10 @@ public:
     bool isShown() const { return m_icon != nullptr; }
     QSystemTrayIcon *icon() const { return m_icon; }
 
+    // A message in the notification area: through the icon when it is shown, else through one
+    // shown for the message alone. False where the desktop has no notification area.
+    bool showNotice(QWidget *window, const QString &title, const QString &text);
+
     // The icon's left click (what the notification area reports as a trigger).
     void leftClick();
 
@@ -38,6 +42,7 @@ Q_SIGNALS:
 
 private:
     QSystemTrayIcon *m_icon = nullptr;
+    QPointer<QSystemTrayIcon> m_noticeIcon; // shown for a message while the window is not in the tray
     QPointer<QWidget> m_window;
     QPointer<QMenu> m_menu;
 };
