@@ -2,6 +2,7 @@
 // site added, removed and turned from a placeholder into the chapter; updating every book
 // fetches exactly those chapters, keeps the vanished one and rebuilds the books' EPUBs; a book
 // a command-line run holds is shown as held and left alone; a double-click opens the task.
+#include "collector/shelf/shelf_update.h"
 #include "collector/shell/dialogs/shelf_dialog.h"
 #include "collector/shell/menus/task_menu.h"
 #include "collector/tasks/task_file.h"
@@ -187,6 +188,39 @@ private Q_SLOTS:
         Q_EMIT table->itemDoubleClicked(first, 0);
         QCOMPARE(rig.w->urls().count(), 5);
         QVERIFY(rig.w->windowTitle().contains(QStringLiteral("书1")));
+    }
+
+    // The stop button ends the update after the chapter under way: the next book is not begun
+    // and the book stopped still has news.
+    void stopAfterTheCurrentChapter()
+    {
+        WindowRig rig;
+        for (int k = 7; k >= 6; --k) {
+            shelf_site::serveBook(m_site, k, {1});
+            QVERIFY(shelf_site::writeCollectedBook(rig.dir.path(), folderOf(k), m_site, k, 1));
+            shelf_site::serveBook(m_site, k, {1, 2, 3, 4});
+        }
+        rig.item(Item::TaskShelf)->trigger();
+        ShelfDialog *dialog = rig.w->taskMenu().shelfDialog();
+        QVERIFY(dialog);
+        auto *update = dialog->findChild<quillmoss::shelf::ShelfUpdate *>();
+        QVERIFY(update);
+        connect(update, &quillmoss::shelf::ShelfUpdate::bookProgress, dialog,
+                [dialog](const QString &, const QString &, bool isStep) {
+                    if (isStep) {
+                        dialog->findChild<QPushButton *>(QStringLiteral("cmdStop"))->click();
+                    }
+                });
+        QSignalSpy done(dialog, &ShelfDialog::runFinished);
+        dialog->findChild<QPushButton *>(QStringLiteral("cmdUpdateAll"))->click();
+        QVERIFY(done.wait(120000));
+        QVERIFY(done.first().first().value<quillmoss::shelf::ShelfSummary>().stopped);
+        QVERIFY(dialog->wholeLine().contains(QStringLiteral("已停止")));
+        QVERIFY(chapters(6).size() >= 2 && chapters(6).size() < 4);
+        for (int i = 2; i <= 4; ++i) {
+            QCOMPARE(m_site.hits(shelf_site::chapterPath(7, i)), 0);
+        }
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("cmdUpdateAll"))->isEnabled());
     }
 };
 
