@@ -43,6 +43,7 @@ void TaskBookRunner::start(const QString &name, Progress progress, Done done)
         m_own = std::make_unique<common::cli::TerminalProgress>(nullptr, false);
         m_terminal = m_own.get();
     }
+    m_progress = progress;
     m_terminal->setListener(progress);
     m_run = std::make_unique<TaskRun>(c, m_folder, *m_terminal);
     if (const int code = m_run->prepare(); code != ExitDone) {
@@ -70,9 +71,17 @@ void TaskBookRunner::start(const QString &name, Progress progress, Done done)
 
 void TaskBookRunner::requestStop(bool now)
 {
-    if (m_run) {
-        m_run->requestStop(now);
+    if (!m_run) {
+        return;
     }
+    if (m_own) {
+        // The run's notice speaks of Ctrl-C; a window says in its own words that it stops.
+        m_terminal->setListener({});
+        m_run->requestStop(now);
+        m_terminal->setListener(m_progress);
+        return;
+    }
+    m_run->requestStop(now);
 }
 
 } // namespace quillmoss::cli

@@ -43,6 +43,7 @@ private:
     common::cli::TerminalProgress *m_terminal;
     std::unique_ptr<common::cli::TerminalProgress> m_own;
     std::unique_ptr<TaskRun> m_run;
+    Progress m_progress;
     std::optional<engine::FetchPolicy> m_policy;
     bool m_epubWhereKept = false;
 };

@@ -205,8 +205,10 @@ private Q_SLOTS:
         QVERIFY(dialog);
         auto *update = dialog->findChild<quillmoss::shelf::ShelfUpdate *>();
         QVERIFY(update);
+        QStringList lines;
         connect(update, &quillmoss::shelf::ShelfUpdate::bookProgress, dialog,
-                [dialog](const QString &, const QString &, bool isStep) {
+                [dialog, &lines](const QString &, const QString &line, bool isStep) {
+                    lines.append(line);
                     if (isStep) {
                         dialog->findChild<QPushButton *>(QStringLiteral("cmdStop"))->click();
                     }
@@ -216,6 +218,8 @@ private Q_SLOTS:
         QVERIFY(done.wait(120000));
         QVERIFY(done.first().first().value<quillmoss::shelf::ShelfSummary>().stopped);
         QVERIFY(dialog->wholeLine().contains(QStringLiteral("已停止")));
+        // The terminal's notice of Ctrl-C is no window's.
+        QVERIFY2(!lines.join(u'\n').contains(QStringLiteral("Ctrl-C")), qPrintable(lines.join(u'\n')));
         QVERIFY(chapters(6).size() >= 2 && chapters(6).size() < 4);
         for (int i = 2; i <= 4; ++i) {
             QCOMPARE(m_site.hits(shelf_site::chapterPath(7, i)), 0);
