@@ -175,7 +175,7 @@ private Q_SLOTS:
                 QCOMPARE(it->text(ShelfDialog::ColNew), QStringLiteral("0"));
             }
         }
-        QVERIFY(!dialog->wholeLine().isEmpty());
+        QVERIFY2(dialog->wholeLine().startsWith(QStringLiteral("全部更新结束：更新了 3 本书")), qPrintable(dialog->wholeLine()));
 
         // A double-click opens the book's task in the window.
         QTreeWidgetItem *first = nullptr;

@@ -158,7 +158,8 @@ ShelfDialog::ShelfDialog(Setup setup, QWidget *parent) : QDialog(parent), m_setu
     connect(m_update, &shelf::ShelfUpdate::finished, this, [this](const shelf::ShelfSummary &s) {
         setRunning(false);
         m_wholeBar->setValue(m_wholeBar->maximum());
-        QString line = m_updating ? QStringLiteral("全部更新结束：更新了 %1 本书，%2 本有失败，%3 本目录读取失败")
+        QString line = m_updating ? QStringLiteral("%1结束：更新了 %2 本书，%3 本有失败，%4 本目录读取失败")
+                                        .arg(m_selectedOnly ? QStringLiteral("更新所选") : QStringLiteral("全部更新"))
                                         .arg(s.updated)
                                         .arg(s.failed)
                                         .arg(s.unreadable)
@@ -324,6 +325,7 @@ void ShelfDialog::updateBooks(bool selectedOnly)
     }
     m_runState.clear();
     m_updating = true;
+    m_selectedOnly = selectedOnly;
     m_wholeBar->setRange(0, int(names.size()));
     m_wholeBar->setValue(0);
     m_bookLine->clear();

@@ -72,6 +72,7 @@ private:
     QPushButton *m_updateSelected = nullptr;
     QPushButton *m_stop = nullptr;
     bool m_updating = false;
+    bool m_selectedOnly = false;
     QHash<QString, QString> m_runState; // book -> what this dialog's run says of it now
 };
 
