@@ -59,7 +59,7 @@ QString textOfChildren(const GumboElement &el)
     return s;
 }
 
-// The title and the base address.
+// The title, the base address and the named <meta> elements.
 void readHead(const GumboNode *root, PageModel &model)
 {
     QList<const GumboNode *> stack{root};
@@ -81,6 +81,18 @@ void readHead(const GumboNode *root, PageModel &model)
             if (el.tag == GUMBO_TAG_BASE && !haveBase && hasAttr(el, "href")) {
                 model.baseHref = attr(el, "href").trimmed();
                 haveBase = true;
+            }
+            if (el.tag == GUMBO_TAG_META && hasAttr(el, "content")) {
+                QString key = attr(el, "name");
+                if (key.isEmpty()) {
+                    key = attr(el, "property");
+                }
+                if (key.isEmpty()) {
+                    key = attr(el, "itemprop");
+                }
+                if (!key.isEmpty()) {
+                    model.meta.append({key.trimmed().toLower(), attr(el, "content").simplified()});
+                }
             }
             if (el.tag == GUMBO_TAG_SVG || el.tag == GUMBO_TAG_SCRIPT) {
                 continue;

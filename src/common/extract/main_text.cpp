@@ -1,6 +1,7 @@
 #include "common/extract/main_text.h"
 
 #include "common/extract/html_model.h"
+#include "common/extract/page_metadata.h"
 
 #include <QRegularExpression>
 #include <QUrl>
@@ -271,6 +272,7 @@ private:
     void trimEdges(QList<Line> &ls) const;
     QString cleanTitle() const;
     QList<NextLink> nextLinks() const;
+    Byline byline() const;
     QString textOf(qsizetype i) const;
 
     const PageModel &m_page;
@@ -936,17 +938,52 @@ QList<NextLink> Engine::nextLinks() const
     return unique;
 }
 
+Byline Engine::byline() const
+{
+    // The headline as a heading element: the byline stands next to it.
+    qsizetype heading = -1;
+    for (qsizetype i = 0; i < m_n && heading < 0 && !m_title.isEmpty(); ++i) {
+        const Tag tag = m_page.nodes.at(i).tag;
+        if ((tag == Tag::H1 || tag == Tag::H2 || tag == Tag::H3) && m_visible.at(i)) {
+            const QString h = textOf(i).simplified();
+            if (h == m_title || (h.contains(m_title) && h.size() <= m_title.size() + 20)) {
+                heading = i;
+            }
+        }
+    }
+    if (heading < 0) {
+        return bylineOf(m_page.meta, {}, -1);
+    }
+    // A few hundred nodes either side hold the lines next to it, however long the page.
+    const QList<Line> before = lines(std::max<qsizetype>(0, heading - 150), heading, nullptr);
+    const QList<Line> after = lines(heading, std::min(m_n, heading + 600), nullptr);
+    QStringList near;
+    for (qsizetype i = std::max<qsizetype>(0, before.size() - 2); i < before.size(); ++i) {
+        near.append(before.at(i).text);
+    }
+    const qsizetype headline = near.size();
+    for (qsizetype i = 0; i < after.size() && i < 8; ++i) {
+        near.append(after.at(i).text);
+    }
+    return bylineOf(m_page.meta, near, after.isEmpty() ? -1 : headline);
+}
+
 MainText Engine::run()
 {
     MainText r;
     if (m_n == 0) {
         r.title = m_page.title.simplified();
+        r.author = authorFromMeta(m_page.meta);
+        r.date = dateFromMeta(m_page.meta);
         return r;
     }
     computeVisibility();
     m_title = cleanTitle();
     r.title = m_title;
     r.nextLinks = nextLinks();
+    const Byline by = byline();
+    r.author = by.author;
+    r.date = by.date;
     // When the first answer is short beside the page, the hints may have misled: try again
     // without them and keep the longest answer.
     const qint32 pageChars = m_counts.at(m_body >= 0 ? m_body : 0).chars;

@@ -27,6 +27,8 @@
 //    such lines. Short lines between the text and the frame stay.
 // 6. When the answer is short beside the page, the hints may have misled: the search runs again
 //    without them and the longest answer is kept.
+// 7. The author and the date come from the page's declarations or the byline next to the
+//    headline (page_metadata.h).
 namespace common::extract {
 
 struct NextLink {
@@ -37,6 +39,8 @@ struct NextLink {
 
 struct MainText {
     QString title; // the page title without the site's name and the like
+    QString author; // as the page names it; "" when it does not
+    QString date;   // of publication: "YYYY-MM-DD" or "YYYY-MM-DD HH:MM"; "" when not shown
     QString text;  // one paragraph per line, lines joined by CR LF; "" when the page has none
     QList<NextLink> nextLinks; // the page's next-page links, the likeliest first
 };

@@ -46,10 +46,18 @@ struct PageNode {
     qint32 data = -1;    // a text node: index into texts; an element: index into attrs, -1 for none
 };
 
+// A <meta> element that names something: its name, property or itemprop (lower case) and
+// its content.
+struct MetaEntry {
+    QString key;
+    QString content;
+};
+
 struct PageModel {
     QString url;
     QString title;
     QString baseHref; // <base href>, "" when the page has none
+    QList<MetaEntry> meta;
     QList<PageNode> nodes;
     QStringList texts;
     QList<ElementAttrs> attrs;

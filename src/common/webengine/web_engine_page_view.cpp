@@ -184,6 +184,12 @@ const char kCaptureJs[] = R"JS(
       for (var c = n.lastChild; c; c = c.previousSibling) stack.push(c);
     }
     out.tree = tree;
+    var meta = [];
+    Array.prototype.forEach.call(document.getElementsByTagName('meta'), function (m) {
+      var k = m.getAttribute('name') || m.getAttribute('property') || m.getAttribute('itemprop');
+      if (k && m.hasAttribute('content')) meta.push(put(k), put(m.getAttribute('content')));
+    });
+    out.meta = meta;
   }
   if (spec.blocks && root) {
     var els = Array.prototype.slice.call(document.querySelectorAll('td,div'));
@@ -736,6 +742,10 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
     }
     if (o.contains(QStringLiteral("tree"))) {
         readPageModel(o.value(QStringLiteral("tree")).toList(), raw, snap);
+        const QVariantList meta = o.value(QStringLiteral("meta")).toList();
+        for (qsizetype i = 0; i + 1 < meta.size(); i += 2) {
+            snap.pageModel.meta.append({raw(meta.at(i)).trimmed().toLower(), raw(meta.at(i + 1)).simplified()});
+        }
     }
     snap.selectionText = crlf(textOf(o.value(QStringLiteral("selectionText"))));
     snap.selectionHtml = textOf(o.value(QStringLiteral("selectionHtml")));

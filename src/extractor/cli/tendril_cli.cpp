@@ -24,6 +24,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringDecoder>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -60,11 +63,13 @@ QString generalHelp()
 
 QString extractHelp()
 {
-    return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser] [--timeout 秒]\n"
+    return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser] [--json] [--timeout 秒]\n"
                           "提取网页的标题和正文，输出到标准输出（UTF-8）。默认用无界面浏览器打开网页，\n"
                           "以正文识别引擎（增强识别）找正文。\n\n"
                           "  --classic      用文本密度评分找正文（原来的算法，需要浏览器）\n"
                           "  --no-browser   不用浏览器，直接解析网页的 HTML（更快，不执行网页脚本）\n"
+                          "  --json         输出 JSON：title 标题、author 作者、date 日期、text 正文、\n"
+                          "                 next 下一页链接（url、text、rel）；网页没有写明的项为空\n"
                           "  --timeout 秒   最多等待的秒数（默认 60）\n\n"
                           "网页超过 64 MB 或未能在限定时间内读完时失败，退出码 1。\n");
 }
@@ -126,6 +131,24 @@ QString unixLines(QString text)
     return text;
 }
 
+// The engine's reading as one JSON object; the text with LF line ends.
+QString jsonOf(const common::extract::MainText &main, const QString &title, const QString &text)
+{
+    QJsonArray next;
+    for (const common::extract::NextLink &l : main.nextLinks) {
+        next.append(QJsonObject{{QStringLiteral("url"), l.url}, {QStringLiteral("text"), l.text},
+                                {QStringLiteral("rel"), l.relNext}});
+    }
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QJsonObject o{{QStringLiteral("title"), title},
+                        {QStringLiteral("author"), main.author},
+                        {QStringLiteral("date"), main.date},
+                        {QStringLiteral("text"), plain.trimmed()},
+                        {QStringLiteral("next"), next}};
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+}
+
 struct Browser {
     // Its own profile kept in memory, with the logins of the window's browser for this run alone.
     Browser() : profile(std::make_unique<QWebEngineProfile>()), view(std::make_unique<common::WebEnginePageView>(profile.get()))
@@ -137,7 +160,7 @@ struct Browser {
     std::unique_ptr<common::WebEnginePageView> view;
 };
 
-int extractWithBrowser(const QString &address, bool classic, int timeoutMs)
+int extractWithBrowser(const QString &address, bool classic, bool json, int timeoutMs)
 {
     Browser browser;
     common::WebEnginePageView &view = *browser.view;
@@ -161,7 +184,12 @@ int extractWithBrowser(const QString &address, bool classic, int timeoutMs)
         extraction.start();
     });
     QObject::connect(&extraction, &core::Extraction::finished, &extraction, [&] {
-        common::cli::printOut(unixLines(window.m_text));
+        if (json) {
+            const common::extract::MainText &main = extraction.mainText();
+            common::cli::printOut(jsonOf(main, main.title.isEmpty() ? state.pageTitle : main.title, extraction.foundText()));
+        } else {
+            common::cli::printOut(unixLines(window.m_text));
+        }
         QCoreApplication::exit(ExitDone);
     });
     QTimer::singleShot(timeoutMs, &extraction, [&] {
@@ -212,7 +240,7 @@ common::extract::PageModel parsedPage(const QString &address, int timeoutMs, QSt
 }
 
 // The page parsed without a browser, then the main-text engine.
-int extractWithoutBrowser(int argc, char *argv[], const QString &address, int timeoutMs)
+int extractWithoutBrowser(int argc, char *argv[], const QString &address, bool json, int timeoutMs)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tendril"));
@@ -223,6 +251,10 @@ int extractWithoutBrowser(int argc, char *argv[], const QString &address, int ti
         return fail(ExitFailed, error);
     }
     const common::extract::MainText main = common::extract::extractMainText(model);
+    if (json) {
+        common::cli::printOut(jsonOf(main, main.title.isEmpty() ? core::cleanTitle(model.title) : main.title, main.text));
+        return ExitDone;
+    }
     // Framed as the browser path frames it, so that both print the same.
     const QString text = main.text.isEmpty() ? QString() : QStringLiteral("\r\n") + main.text + QStringLiteral("\r\n");
     common::cli::printOut(unixLines(core::composeResult(core::cleanTitle(model.title), text, false)));
@@ -235,6 +267,7 @@ int extract(int argc, char *argv[], const QStringList &args)
     p.addOption(QCommandLineOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}));
     p.addOption(QCommandLineOption(QStringLiteral("classic")));
     p.addOption(QCommandLineOption(QStringLiteral("no-browser")));
+    p.addOption(QCommandLineOption(QStringLiteral("json")));
     p.addOption(QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SEC")));
     if (!p.parse(args)) {
         return fail(ExitBadArguments, p.errorText());
@@ -260,16 +293,17 @@ int extract(int argc, char *argv[], const QStringList &args)
         timeoutMs = sec * 1000;
     }
     const bool classic = p.isSet(QStringLiteral("classic"));
+    const bool json = p.isSet(QStringLiteral("json"));
     if (p.isSet(QStringLiteral("no-browser"))) {
         if (classic) {
             return fail(ExitBadArguments, QStringLiteral("--classic 的密度评分要用浏览器，不能与 --no-browser 同用"));
         }
-        return extractWithoutBrowser(argc, argv, address, timeoutMs);
+        return extractWithoutBrowser(argc, argv, address, json, timeoutMs);
     }
     common::cli::prepareHeadless();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("tendril"));
-    return extractWithBrowser(address, classic, timeoutMs);
+    return extractWithBrowser(address, classic, json, timeoutMs);
 }
 
 int walk(int argc, char *argv[], const QStringList &args)

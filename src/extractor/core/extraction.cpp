@@ -65,13 +65,16 @@ void Extraction::onSnapshot(quint64 run, bool custom, const common::PageSnapshot
     m_state->pageTitle = m_rawTitle;
     if (custom) {
         const Options o = m_window->options();
+        m_main = {};
         finish(common::FindStrMulti(snap.bodyText, o.startKeyword, o.endKeyword, QString()));
         return;
     }
     m_state->candidateLog.clear();
     m_engineText.clear();
+    m_main = {};
     if (!snap.pageModel.isEmpty()) {
-        m_engineText = common::extract::extractMainText(snap.pageModel).text;
+        m_main = common::extract::extractMainText(snap.pageModel);
+        m_engineText = m_main.text;
     }
     if (m_window->options().enhanced) {
         finish(engineResult());
@@ -117,6 +120,7 @@ void Extraction::finish(const QString &text)
 {
     const QString title = cleanTitle(m_state->pageTitle);
     m_state->pageTitle = title;
+    m_found = text;
     m_window->setText(composeResult(title, text, m_window->options().reflow));
     m_window->setCaption(title + QStringLiteral(" - 提取结束"));
     m_view->setSilent(m_savedSilent);

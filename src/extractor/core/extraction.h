@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/extract/main_text.h"
 #include "common/web/web_view.h"
 
 #include <QElapsedTimer>
@@ -30,6 +31,11 @@ public:
 
     void start();
     bool isRunning() const { return m_running; }
+    // The engine's reading of the last page (title, author, date, text, next links); empty
+    // with the custom markers.
+    const common::extract::MainText &mainText() const { return m_main; }
+    // The text the last run found, without the title above it.
+    const QString &foundText() const { return m_found; }
 
     // How long one slice of scoring may run before the window gets its turn.
     static constexpr int kSliceMs = 10;
@@ -54,6 +60,8 @@ private:
     std::unique_ptr<DensityScorer> m_scorer;
     QString m_rawTitle;
     QString m_engineText;
+    common::extract::MainText m_main;
+    QString m_found;
 };
 
 } // namespace tendril::core

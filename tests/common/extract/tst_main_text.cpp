@@ -33,6 +33,8 @@ private Q_SLOTS:
     void hiddenText();
     void titles_data();
     void titles();
+    void byline_data();
+    void byline();
     void nextLinks();
     void badInput_data();
     void badInput();
@@ -151,6 +153,56 @@ void TestMainText::titles()
     QFETCH(QString, html);
     QFETCH(QString, title);
     QCOMPARE(extractMainText(html, QStringLiteral("http://x.example/")).title, title);
+}
+
+void TestMainText::byline_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("date");
+    const QString text = QStringLiteral("<p>%1</p><p>%1</p><p>%1</p>").arg(kPara);
+    QTest::newRow("chapter info line under the heading")
+        << QStringLiteral("<h1>第一章 落叶</h1><div>作者：江南雨 字数：356 更新时间：2026-01-02</div>") + text
+        << QStringLiteral("江南雨") << QStringLiteral("2026-01-02");
+    QTest::newRow("news source line with a time, reporter is no author")
+        << QStringLiteral("<title>水渠通水了_地方新闻_某某网</title><h2>水渠通水了</h2><div>来源：某某日报 | 发布时间：2025-03-18 09:30 | 浏览次数：1024</div>"
+                          "<p>记者 王小明</p>") + text
+        << QString() << QStringLiteral("2025-03-18 09:30");
+    QTest::newRow("declarations win over the lines")
+        << QStringLiteral("<head><title>第三章 风起_书名_站名</title><meta property=\"og:novel:author\" content=\"  南山 客 \">"
+                          "<meta property=\"article:published_time\" content=\"2024-05-01T08:00:00+08:00\">"
+                          "<meta name=\"author\" content=\"站长\"></head><h1>第三章 风起</h1><p>作者：别人 2020-01-01</p>") + text
+        << QStringLiteral("南山 客") << QStringLiteral("2024-05-01 08:00");
+    QTest::newRow("English byline and a written date")
+        << QStringLiteral("<h1>The river is back</h1><p>By Jane Doe</p><p>Updated March 5, 2024, 10:00</p>") + text
+        << QStringLiteral("Jane Doe") << QStringLiteral("2024-03-05");
+    QTest::newRow("a profile address and a sentence are no names")
+        << QStringLiteral("<head><meta property=\"article:author\" content=\"https://social.example/jd\"></head>"
+                          "<h1>Plain news</h1><p>By the way, this is the first line of it.</p>") + text
+        << QString() << QString();
+    QTest::newRow("the top bar's date is not the article's")
+        << QStringLiteral("<div>2026年12月13日 星期日</div><div><a href=\"/\">首页</a></div><div><a href=\"/a\">新闻</a></div>"
+                          "<div><a href=\"/b\">体育</a></div><h1>没有日期的文章</h1>") + text
+        << QString() << QString();
+    QTest::newRow("Chinese date, slash byline")
+        << QStringLiteral("<h1>春天的信</h1><p>文／林小满　2023年4月9日</p>") + text
+        << QStringLiteral("林小满") << QStringLiteral("2023-04-09");
+    QTest::newRow("impossible date")
+        << QStringLiteral("<h1>一篇文章</h1><p>发布时间：2024-13-45</p>") + text << QString() << QString();
+    QTest::newRow("no heading: declarations only")
+        << QStringLiteral("<head><meta name=\"author\" content=\"By Sam Lee\"><meta name=\"date\" content=\"2022/7/8\"></head>")
+               + text
+        << QStringLiteral("Sam Lee") << QStringLiteral("2022-07-08");
+}
+
+void TestMainText::byline()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, author);
+    QFETCH(QString, date);
+    const MainText r = extractMainText(html, QStringLiteral("http://x.example/"));
+    QCOMPARE(r.author, author);
+    QCOMPARE(r.date, date);
 }
 
 void TestMainText::nextLinks()

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void articlePages_data();
     void articlePages();
     void computedStyleHides();
+    void declarations();
     void deepNesting();
 
 private:
@@ -48,15 +49,21 @@ void TestMainTextWeb::chapterPages_data()
 {
     QTest::addColumn<QString>("dir");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("author");
+    QTest::addColumn<QString>("date");
     const QString root = QStringLiteral(QM_FIXTURES "/extract/");
-    QTest::newRow("GBK, br and nbsp indents") << root + QStringLiteral("novel_br_gbk") << QStringLiteral("第二章 青叶草");
-    QTest::newRow("UTF-8, p paragraphs") << root + QStringLiteral("novel_p_utf8") << QStringLiteral("第一章 落叶");
+    QTest::newRow("GBK, br and nbsp indents") << root + QStringLiteral("novel_br_gbk") << QStringLiteral("第二章 青叶草")
+                                              << QString() << QString();
+    QTest::newRow("UTF-8, p paragraphs") << root + QStringLiteral("novel_p_utf8") << QStringLiteral("第一章 落叶")
+                                         << QStringLiteral("江南雨") << QStringLiteral("2026-01-02");
 }
 
 void TestMainTextWeb::chapterPages()
 {
     QFETCH(QString, dir);
     QFETCH(QString, title);
+    QFETCH(QString, author);
+    QFETCH(QString, date);
     const QString path = QStringLiteral("/") + QFileInfo(dir).fileName() + QStringLiteral(".html");
     m_server.page(path, readFile(dir + QStringLiteral("/page.html")));
     common::WebEnginePageView view;
@@ -64,6 +71,8 @@ void TestMainTextWeb::chapterPages()
     const MainText r = extractShown(view);
     QCOMPARE(r.text, expectedText(dir));
     QCOMPARE(r.title, title);
+    QCOMPARE(r.author, author);
+    QCOMPARE(r.date, date);
     QVERIFY(!r.nextLinks.isEmpty());
     QVERIFY(r.nextLinks.first().url.startsWith(m_server.url(QStringLiteral("/"))));
 }
@@ -103,6 +112,25 @@ void TestMainTextWeb::computedStyleHides()
     QVERIFY(loadAndWait(view, m_server.url(QStringLiteral("/computed.html"))));
     const MainText r = extractShown(view);
     QCOMPARE(r.text, QStringList(3, para + para).join(QStringLiteral("\r\n")));
+}
+
+// The page's <meta> declarations reach the engine from the browser as from the parser.
+void TestMainTextWeb::declarations()
+{
+    const QString html = QStringLiteral(
+        "<html><head><meta charset=\"utf-8\"><title>第三章 风起_书名_站名</title>"
+        "<meta property=\"og:novel:author\" content=\"南山客\">"
+        "<meta itemprop=\"datePublished\" content=\"2024-05-01T08:00:00+08:00\"></head><body><h1>第三章 风起</h1>"
+        "<p>这是一段足够长的正文内容，用来让引擎把它当作文章的一部分。它还有第二句话，也很长。</p></body></html>");
+    m_server.page(QStringLiteral("/meta.html"), html.toUtf8(), "text/html; charset=utf-8");
+    common::WebEnginePageView view;
+    QVERIFY(loadAndWait(view, m_server.url(QStringLiteral("/meta.html"))));
+    const MainText shown = extractShown(view);
+    const MainText parsed = extractMainText(html.toUtf8(), m_server.url(QStringLiteral("/meta.html")));
+    QCOMPARE(shown.author, QStringLiteral("南山客"));
+    QCOMPARE(shown.date, QStringLiteral("2024-05-01 08:00"));
+    QCOMPARE(parsed.author, shown.author);
+    QCOMPARE(parsed.date, shown.date);
 }
 
 void TestMainTextWeb::deepNesting()

@@ -7,6 +7,9 @@
 #include "user_folders.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +75,42 @@ private Q_SLOTS:
         QVERIFY(r.out.contains(QStringLiteral("这是正文的第12段")));
         QVERIFY(!r.out.contains(QStringLiteral("版权所有")));
         QVERIFY(!r.out.contains(QLatin1Char('\r')));
+    }
+
+    // --json: the same reading on both paths, with the byline and the next page.
+    void extractJson_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("browser") << QStringList{"--json"};
+        QTest::newRow("no browser") << QStringList{"--json", "--no-browser"};
+    }
+    void extractJson()
+    {
+        QFETCH(QStringList, options);
+        QString body;
+        for (int i = 0; i < 8; ++i) {
+            body += QStringLiteral("<p>　　第%1段：山中有雪，雪落无声，他慢慢地走回了家，一路上想着许多事情。</p>").arg(i + 1);
+        }
+        m_site.page("/j.html", QStringLiteral("<html><head><meta charset=\"utf-8\"><title>第二章 归途_雪山记_小说网</title></head>"
+                                              "<body><h1>第二章 归途</h1><div>作者：北风 更新时间：2025-11-02 21:05</div>"
+                                              "<div id=\"content\">%1</div><a href=\"/j2.html\">下一章</a></body></html>")
+                                   .arg(body)
+                                   .toUtf8());
+        const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{"extract", m_site.url("/j.html")} + options);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QJsonParseError error;
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8(), &error).object();
+        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(r.out));
+        QCOMPARE(o.value("title").toString(), QStringLiteral("第二章 归途"));
+        QCOMPARE(o.value("author").toString(), QStringLiteral("北风"));
+        QCOMPARE(o.value("date").toString(), QStringLiteral("2025-11-02 21:05"));
+        const QString text = o.value("text").toString();
+        QVERIFY2(text.startsWith(QStringLiteral("第1段")) && text.endsWith(QStringLiteral("许多事情。")), qPrintable(text));
+        QCOMPARE(text.count(QLatin1Char('\n')), 7);
+        QVERIFY(!text.contains(QLatin1Char('\r')) && !text.contains(QStringLiteral("作者")));
+        const QJsonArray next = o.value("next").toArray();
+        QCOMPARE(next.size(), 1);
+        QCOMPARE(next.at(0).toObject().value("url").toString(), m_site.url("/j2.html"));
     }
 
     // Both engines carry the logins of the window's browser.
