@@ -49,13 +49,25 @@ QString taskFolder(const Command &c, const QString &programFolder)
     return c.tasksDir.isEmpty() ? programFolder : c.tasksDir;
 }
 
+// The collection settings beside the tasks, else the program's (where the window keeps them).
+QString fetchPolicyPath(const QString &taskFolder, const QString &programFolder)
+{
+    const QString name = QStringLiteral("采集设置.ini");
+    const QString beside = QDir(taskFolder).filePath(name);
+    return QFileInfo::exists(beside) ? beside : QDir(programFolder).filePath(name);
+}
+
+const QString kChallengeMessage =
+    QStringLiteral("网站要求验证（%1）：命令行中无法完成验证，请在 quillmoss 窗口的浏览器中打开该网址完成验证后再运行");
+
 } // namespace
 
 TaskRun::TaskRun(const Command &command, const QString &programFolder, common::cli::TerminalProgress &progress,
                  QObject *parent)
-    : QObject(parent), m_cmd(command), m_file(taskFolder(command, programFolder)), m_lock(m_file, command.task),
-      m_progress(progress)
+    : QObject(parent), m_cmd(command), m_programFolder(programFolder), m_file(taskFolder(command, programFolder)),
+      m_lock(m_file, command.task), m_progress(progress)
 {
+    m_job.unattended = true;
     // The job's messages (end counts, a download's failures) go to standard error; a
     // question gets its default answer.
     m_prompter = std::make_unique<common::cli::TerminalPrompter>(progress, common::Prompter::Answer::No);
@@ -95,12 +107,18 @@ int TaskRun::prepare()
         return ExitBadArguments;
     }
     if (!m_lock.tryLock()) {
+        if (!m_lock.heldByAnother()) {
+            m_error = m_lock.failure();
+            return ExitSomeFailed;
+        }
         m_error = tasks::TaskLock::heldMessage(m_cmd.task);
         if (const qint64 pid = m_lock.holderPid()) {
             m_error += QStringLiteral("（进程 %1）").arg(pid);
         }
         return ExitTaskHeld;
     }
+    // The pauses, time-outs, retries and parallel fetches the user set in the window.
+    m_policy = engine::FetchPolicy::load(fetchPolicyPath(taskFolder(m_cmd, m_programFolder), m_programFolder));
     tasks::applyTaskFields(*fields, m_settings);
     if (const std::optional<QList<tasks::UrlEntry>> entries = m_file.readUrls(m_cmd.task)) {
         m_urls.setEntries(*entries);
@@ -160,6 +178,7 @@ void TaskRun::setUp(common::WebView *web)
             onUnit(m_web ? m_web->location() : m_settings.startAddress());
         }
     });
+    connect(m_driver.get(), &engine::CollectionDriver::attemptScheduled, this, &TaskRun::onAttempt);
     connect(&m_urls, &tasks::UrlList::dataChanged, this, [this](const QModelIndex &from, const QModelIndex &to) {
         for (int row = from.row(); row <= to.row(); ++row) {
             onEntryChecked(row);
@@ -169,9 +188,11 @@ void TaskRun::setUp(common::WebView *web)
             m_driver->modeRunner(CollectionMode::ProfessionalArticles))) {
         connect(pro, &modes::ProfessionalRunner::entryDone, this, [this](int index, const QString &path) {
             if (m_phase == Phase::Collect) {
-                onUnit(path.isEmpty() ? QStringLiteral("失败 ") + m_urls.url(index) : path);
+                // A failed entry moves the walk on but is not collected.
+                onUnit(path.isEmpty() ? QStringLiteral("失败 ") + m_urls.url(index) : path, !path.isEmpty());
             }
         });
+        connect(pro, &modes::ProfessionalRunner::attemptScheduled, this, &TaskRun::onAttempt);
     }
     if (auto *walk = dynamic_cast<modes::DownloadWalk *>(m_driver->modeRunner(CollectionMode::FileDownload))) {
         // The walk leaves the job running when it ends, as the window's does.
@@ -196,6 +217,7 @@ void TaskRun::setUp(common::WebView *web)
 void TaskRun::start()
 {
     m_sinceUnit.start();
+    m_waitEndMs = 0;
     m_sinceSave.start();
     m_stallTimer.start();
     if (m_cmd.kind == Command::Kind::Update || m_cmd.mode == CollectionMode::TocLinks) {
@@ -220,7 +242,8 @@ void TaskRun::startCollect()
     m_phase = Phase::Collect;
     m_pending.clear();
     const CollectionMode mode = m_cmd.mode;
-    if (walksList(mode, m_urls.isEmpty())) {
+    m_walksList = walksList(mode, m_urls.isEmpty());
+    if (m_walksList) {
         const int first = firstUnchecked();
         if (first < 0) {
             m_progress.message(m_urls.isEmpty() ? QStringLiteral("任务的网址列表是空的，没有可采集的网址")
@@ -262,6 +285,23 @@ void TaskRun::startCollect()
 void TaskRun::onJobIdle()
 {
     if (m_phase == Phase::Toc) {
+        if (m_job.challengePending || m_job.failedCount > 0) {
+            // No chapters are fetched after a contents page that failed: the list may lack the
+            // new ones, and the site is likely to refuse them too.
+            if (m_job.challengePending) {
+                m_progress.message(kChallengeMessage.arg(m_web ? m_web->location() : m_settings.startAddress()));
+            } else {
+                const QString why = m_status.panel(3);
+                m_progress.message(why.isEmpty() ? QStringLiteral("目录未能读取") : QStringLiteral("目录未能读取：") + why);
+            }
+            if (m_cmd.kind == Command::Kind::Update) {
+                m_progress.message(m_cmd.epub ? QStringLiteral("本次没有采集章节，EPUB 没有更新")
+                                              : QStringLiteral("本次没有采集章节"));
+            }
+            saveUrls(true);
+            finish(ExitSomeFailed);
+            return;
+        }
         m_progress.message(QStringLiteral("目录中新增网址 %1 个，共 %2 个").arg(m_urls.count() - m_tocStartCount).arg(m_urls.count()));
         saveUrls(true);
         if (m_cmd.kind == Command::Kind::Update) {
@@ -279,10 +319,22 @@ void TaskRun::onJobIdle()
     if (m_phase != Phase::Collect) {
         return;
     }
-    for (int i = 0; i < m_urls.count(); ++i) {
-        if (!m_urls.isChecked(i) && m_pending.contains(m_urls.url(i))) {
-            ++m_failed;
+    if (m_walksList) {
+        for (int i = 0; i < m_urls.count(); ++i) {
+            if (!m_urls.isChecked(i) && m_pending.contains(m_urls.url(i))) {
+                ++m_failed;
+            }
         }
+    } else {
+        // A walk from the address box: its pages that failed to load or to be saved.
+        m_failed = m_job.failedCount;
+        if (m_failed > 0 && !m_job.challengePending && !m_status.panel(3).isEmpty()) {
+            m_progress.message(m_status.panel(3));
+        }
+    }
+    if (m_job.challengePending) {
+        m_progress.message(kChallengeMessage.arg(m_web ? m_web->location() : m_settings.startAddress()));
+        m_failed = qMax(m_failed, 1);
     }
     finish(m_failed > 0 || m_stalled ? ExitSomeFailed : ExitDone);
 }
@@ -299,13 +351,13 @@ void TaskRun::onEntryChecked(int row)
     }
 }
 
-void TaskRun::onUnit(const QString &label)
+void TaskRun::onUnit(const QString &label, bool collected)
 {
     m_progress.step(label);
-    if (m_phase == Phase::Collect) {
+    if (m_phase == Phase::Collect && collected) {
         ++m_collected;
     }
-    m_sinceUnit.restart();
+    m_waitEndMs = qMax<qint64>(0, m_waitEndMs - m_sinceUnit.restart());
     saveUrls(false);
     if (m_stopRequested) {
         finish(common::cli::kInterruptedExitCode);
@@ -327,12 +379,28 @@ void TaskRun::requestStop(bool now)
     }
 }
 
+void TaskRun::onAttempt(int delayMs)
+{
+    // Each try of a page is a sign of life: one entry's retries may together take longer than
+    // the limit. A back-off or pause the run waits out on purpose does not count as quiet.
+    const qint64 stillWaiting = m_waitEndMs - m_sinceUnit.restart();
+    m_waitEndMs = qMax<qint64>(stillWaiting, delayMs);
+}
+
+qint64 TaskRun::stallLimitMs() const
+{
+    // Never shorter than one try of a page as the settings allow it.
+    const engine::FetchPolicy p = m_policy.value_or(engine::FetchPolicy()).normalized();
+    const qint64 oneTry = p.pageTimeoutSec > 0 ? qint64(p.pageTimeoutSec + p.settleLimitSec) * 1000 + 5000 : 0;
+    return qMax(qint64(m_cmd.stallSeconds) * 1000, oneTry);
+}
+
 void TaskRun::stallCheck()
 {
     if (m_phase != Phase::Toc && m_phase != Phase::Collect) {
         return;
     }
-    if (m_sinceUnit.elapsed() < qint64(m_cmd.stallSeconds) * 1000) {
+    if (m_sinceUnit.elapsed() < m_waitEndMs + stallLimitMs()) {
         return;
     }
     m_progress.message(QStringLiteral("%1 秒没有进展，结束采集（停在 %2）")

@@ -42,7 +42,8 @@ public:
     // Builds the driver and its handlers over web: the headless browser, or nullptr for a
     // command whose modes need none.
     void setUp(common::WebView *web);
-    // Time-outs, retries and pauses of the run ("采集设置"); before setUp. Defaults otherwise.
+    // Time-outs, retries and pauses of the run ("采集设置"), in place of the saved ones that
+    // prepare() reads; before setUp.
     void setPolicy(const engine::FetchPolicy &policy) { m_policy = policy; }
     void start();
     // Ends after the entry under way (the first stop signal), or at once (the second).
@@ -63,7 +64,10 @@ private:
     void startCollect();
     void onJobIdle();
     void onEntryChecked(int row);
-    void onUnit(const QString &label);
+    void onUnit(const QString &label, bool collected = true);
+    void onAttempt(int delayMs);
+    // How long a run may go without a sign of life: the --timeout, but never less than one try.
+    qint64 stallLimitMs() const;
     void stallCheck();
     void saveUrls(bool force);
     void finish(int exitCode);
@@ -73,6 +77,7 @@ private:
     int firstUnchecked() const;
 
     Command m_cmd;
+    QString m_programFolder;
     tasks::TaskFile m_file;
     tasks::TaskLock m_lock;
     common::cli::TerminalProgress &m_progress;
@@ -93,6 +98,7 @@ private:
 
     Phase m_phase = Phase::Idle;
     QSet<QString> m_pending; // addresses this phase is to collect
+    bool m_walksList = false; // the collecting stage walks the list, not from the address box
     int m_failed = 0;
     int m_tocStartCount = 0;
     int m_collected = 0; // entries (or pages) done in the collecting stage
@@ -101,7 +107,8 @@ private:
     bool m_stalled = false;
     QString m_error;
     QTimer m_stallTimer;
-    QElapsedTimer m_sinceUnit;
+    QElapsedTimer m_sinceUnit; // since the last sign of life
+    qint64 m_waitEndMs = 0;    // a back-off or pause under way ends this long after it
     QElapsedTimer m_sinceSave;
 };
 

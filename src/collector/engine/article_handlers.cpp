@@ -65,6 +65,26 @@ QString linkNextPageWord(const common::LinkInfo &link)
     return {};
 }
 
+// Saves the editor's text as the current entry's file and empties the editor. An entry whose
+// text was empty or could not be written stays unchecked, marked and counted, so that the next
+// run takes it again. True when the file was written.
+bool saveEntryText(CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    const bool noText = isBlankText(ctx.editor->text());
+    const bool saved = !noText && !SaveEditorText(ctx).isEmpty();
+    ctx.editor->setText(QString());
+    if (noText) {
+        ++driver.job().notFoundCount;
+        if (ctx.urls->hasCurrent()) {
+            ctx.urls->setFailure(ctx.urls->currentIndex(), kNoTextReason);
+        }
+    } else if (!saved) {
+        driver.markCurrentFailed(kNotSavedReason);
+    }
+    return saved;
+}
+
 } // namespace
 
 QString articleText(const common::PageSnapshot &page, const CollectionSettings &settings, bool trimBody,
@@ -131,15 +151,11 @@ void GetHtml1::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
             text = title + kCrLf + text;
         }
     }
-    if (common::trimmed(text).isEmpty()) {
-        ++driver.job().notFoundCount;
-    }
     ctx.editor->setText(text);
-    SaveEditorText(ctx);
-    ctx.editor->setText(QString());
+    const bool saved = saveEntryText(driver);
     // Counted also when the markers found nothing and no file was written.
     ++driver.job().itemCount;
-    driver.AdvanceToNextEntry();
+    driver.AdvanceToNextEntry(saved);
 }
 
 // ---- GetHtml2
@@ -175,16 +191,11 @@ void GetHtml2::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
         return;
     }
     QString article = ctx.editor->text();
-    if (common::trimmed(article).isEmpty()) {
-        ++job.notFoundCount;
-    }
     if (settings.reflowAfterCollect()) {
         article = reflowed(article, settings);
     }
     ctx.editor->setText(article);
-    SaveEditorText(ctx);
-    ctx.editor->setText(QString());
-    driver.AdvanceToNextEntry();
+    driver.AdvanceToNextEntry(saveEntryText(driver));
 }
 
 void GetHtml2::pageFailed(const QString &reason, CollectionDriver &driver)
@@ -236,7 +247,9 @@ void GetHtml3::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
         ctx.editor->setText(ctx.editor->text() + piece + kCrLf);
     } else {
         ctx.editor->setText(kIndent + piece);
-        SaveEditorText(ctx);
+        if (!common::trimmed(piece).isEmpty() && SaveEditorText(ctx).isEmpty()) {
+            pageNotSaved(driver);
+        }
     }
 
     if (job.nextPageFound) {
@@ -247,12 +260,24 @@ void GetHtml3::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
     } else {
         if (merge) {
             ctx.editor->setText(kIndent + ctx.editor->text());
-            SaveEditorText(ctx);
-            urls.append(settings.startAddress());
+            const bool saved = !SaveEditorText(ctx).isEmpty();
+            const int row = urls.append(settings.startAddress());
+            if (!saved && !common::trimmed(ctx.editor->text()).isEmpty()) {
+                ++job.failedCount;
+                urls.setFailure(row, kNotSavedReason);
+            }
         }
         finish(driver);
     }
     urls.fitExtent();
+}
+
+void GetHtml3::pageNotSaved(CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    ++driver.job().failedCount;
+    const int row = ctx.urls->append(ctx.settings->startAddress());
+    ctx.urls->setFailure(row, kNotSavedReason);
 }
 
 void GetHtml3::finish(CollectionDriver &driver)
@@ -267,7 +292,9 @@ void GetHtml3::pageFailed(const QString &reason, CollectionDriver &driver)
     tasks::UrlList &urls = *ctx.urls;
     if (ctx.settings->mergeAfterCollect() && !common::trimmed(ctx.editor->text()).isEmpty()) {
         ctx.editor->setText(kIndent + ctx.editor->text());
-        SaveEditorText(ctx);
+        if (SaveEditorText(ctx).isEmpty()) {
+            ++driver.job().failedCount; // the pages read so far are lost: say so
+        }
     }
     ++driver.job().failedCount;
     const int row = urls.append(ctx.settings->startAddress());

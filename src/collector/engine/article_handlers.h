@@ -56,6 +56,8 @@ public:
     void pageFailed(const QString &reason, CollectionDriver &driver) override;
 
 private:
+    // A page read but not written: listed, marked and counted as failed.
+    void pageNotSaved(CollectionDriver &driver);
     void finish(CollectionDriver &driver);
 };
 

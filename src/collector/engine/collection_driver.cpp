@@ -311,6 +311,7 @@ void CollectionDriver::failPage(const QString &reason, bool retryable, int retry
                                       .arg(m_attempt)
                                       .arg(m_loadUrl));
         m_delay.start(pause);
+        Q_EMIT attemptScheduled(pause);
         return;
     }
     m_ctx.status->setPanel(3, QStringLiteral("%1：%2").arg(reason, m_loadUrl));
@@ -345,7 +346,7 @@ void CollectionDriver::pauseForChallenge()
     m_ctx.job->challengePending = true;
     setRunning(false);
     m_ctx.status->setPanel(3, kChallengeMessage);
-    if (m_ctx.prompter) {
+    if (m_ctx.prompter && !m_ctx.job->unattended) {
         m_ctx.prompter->info(kChallengeMessage);
     }
 }
@@ -461,6 +462,7 @@ void CollectionDriver::load(const QString &url)
     if (pause > 0) {
         m_pageFresh = false;
         m_delay.start(pause);
+        Q_EMIT attemptScheduled(pause);
         return;
     }
     startLoad();
@@ -477,6 +479,7 @@ void CollectionDriver::startLoad()
     } else {
         m_watchdog.stop();
     }
+    Q_EMIT attemptScheduled(0);
     m_ctx.web->navigate(m_loadUrl);
 }
 

@@ -104,6 +104,9 @@ Q_SIGNALS:
     void runningChanged(bool running);
     // A page handler finished one page (tests and the window's cache clearing use it).
     void pageHandled();
+    // A page load was started (delayMs 0) or put off by delayMs: a retry's back-off or the
+    // polite pause. A watcher of long runs counts it as a sign of life.
+    void attemptScheduled(int delayMs);
 
 private:
     void setRunning(bool running);

@@ -19,6 +19,9 @@ struct CollectionJob {
     qint32 notFoundCount = 0;
     // The job stopped at a verification page; the execute button goes on with the same page.
     bool challengePending = false;
+    // No one is at the browser (a command-line run): a verification page ends the job without
+    // asking anyone to pass it.
+    bool unattended = false;
 };
 
 } // namespace quillmoss::engine

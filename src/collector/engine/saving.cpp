@@ -207,15 +207,35 @@ QString recordSource(const CollectorContext &ctx)
     return ctx.settings ? ctx.settings->startAddress() : QString();
 }
 
+QString chapterFilePath(const CollectorContext &ctx, const QString &source, const QString &name)
+{
+    const QString folder = ctx.files->saveFolder();
+    const QString earlier = common::lastRecordedFile(folder, source);
+    if (!earlier.isEmpty() && !earlier.contains(u'/') && QFileInfo(folder + earlier).isFile()) {
+        return folder + earlier;
+    }
+    const QString path = folder + name + QStringLiteral(".txt");
+    return QFileInfo::exists(path) ? UniqueFileName(path) : path;
+}
+
 QString SaveEditorText(CollectorContext &ctx)
 {
     const QString text = ctx.editor->text();
     if (common::trimmed(text).isEmpty()) {
         return {};
     }
-    QString path = ctx.files->saveFolder() + fileNameForEditorText(ctx) + QStringLiteral(".txt");
-    if (QFileInfo::exists(path)) {
-        path = UniqueFileName(path);
+    // Only a collection walking the list works on an entry of its own; a text saved by hand or
+    // a page of a page-by-page walk always gets a new file.
+    const bool entryRun = ctx.job && ctx.job->running && !logsPagesInList(ctx.job->mode) && ctx.urls &&
+                          ctx.urls->hasCurrent();
+    QString path;
+    if (entryRun) {
+        path = chapterFilePath(ctx, recordSource(ctx), fileNameForEditorText(ctx));
+    } else {
+        path = ctx.files->saveFolder() + fileNameForEditorText(ctx) + QStringLiteral(".txt");
+        if (QFileInfo::exists(path)) {
+            path = UniqueFileName(path);
+        }
     }
     const bool written = common::writeAnsiFile(path, text + QStringLiteral("\r\n"));
     ctx.files->refresh();

@@ -5,7 +5,19 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace quillmoss::engine {
+
+// Why an entry stays unchecked after its page was read: nothing of it was kept.
+inline const QString kNoTextReason = QStringLiteral("未找到正文");
+inline const QString kNotSavedReason = QStringLiteral("文件未能保存");
+
+// Whether a collected text holds nothing to keep: no character but spaces and line breaks.
+inline bool isBlankText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
 
 // The first part of text (split at separator, letter case ignored) that is not blank, trimmed.
 QString FirstLine(const QString &text, const QString &separator);
@@ -29,8 +41,15 @@ QString fileNameForEditorText(const CollectorContext &ctx);
 QString recordMode(const CollectorContext &ctx);
 QString recordSource(const CollectorContext &ctx);
 
+// Where the text collected for a list entry from source goes: the file the collection record
+// names last for source, when it is still in the save folder (a chapter collected again
+// replaces its own file and keeps its place in the book); otherwise name (before the ".txt")
+// in the save folder, made unique so that no other file is replaced.
+QString chapterFilePath(const CollectorContext &ctx, const QString &source, const QString &name);
+
 // Writes the editor's text (plus CR LF, in the ANSI code page) to a new file in the save
-// folder and records the page in the URL list. Returns the path written, "" when nothing was.
+// folder and records the page in the URL list. A list entry collected again goes to its earlier
+// file (chapterFilePath). Returns the path written, "" when nothing was.
 QString SaveEditorText(CollectorContext &ctx);
 
 } // namespace quillmoss::engine

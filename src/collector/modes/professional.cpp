@@ -144,6 +144,7 @@ void ProfessionalRunner::launch(const SlotPtr &slot, int delayMs)
     const qint64 at = qMax(now + delayMs, m_hostFree.value(slot->host, 0));
     const int pause = m_driver && m_driver->context().random ? policy().politePauseMs(*m_driver->context().random) : 0;
     m_hostFree.insert(slot->host, at + pause);
+    Q_EMIT attemptScheduled(int(at - now));
     QTimer::singleShot(int(at - now), this, [this, slot] {
         fetchPage(*m_http, slot->url, m_timeouts, this, [this, slot](const FetchedPage &page) { onFetched(slot, page); });
     });
@@ -193,11 +194,12 @@ void ProfessionalRunner::commit(const Slot &slot)
                                  ? common::extract::extractMainText(page.text, slot.url).text
                                  : articleText(page.text, s.textStartMarker(), s.textEndMarker(), page.charset.name);
         // An empty article (nothing found to keep) must not replace a good file.
-        noText = common::trimmed(text).isEmpty();
+        noText = engine::isBlankText(text);
         if (!noText) {
             ctx.editor->setText(text);
-            const QString path = ctx.files->saveFolder() + professionalFileName(ctx, page.text, slot.index)
-                                 + QStringLiteral(".txt");
+            // The entry's own earlier file is replaced; any other file stays as it is.
+            const QString path =
+                engine::chapterFilePath(ctx, slot.url, professionalFileName(ctx, page.text, slot.index));
             if (common::writeAnsiFile(path, text + QStringLiteral("\r\n"))) {
                 written = path;
                 common::recordSavedFile(path, engine::recordMode(ctx), slot.url);
@@ -231,10 +233,13 @@ void ProfessionalRunner::commit(const Slot &slot)
             }
         } else if (noText) {
             ++job.notFoundCount;
+            if (done >= 0) {
+                urls.setFailure(done, engine::kNoTextReason);
+            }
         } else {
             ++job.failedCount; // fetched, but the file could not be written
             if (done >= 0) {
-                urls.setFailure(done, QStringLiteral("文件未能保存"));
+                urls.setFailure(done, engine::kNotSavedReason);
             }
         }
     }

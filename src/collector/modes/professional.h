@@ -60,6 +60,8 @@ Q_SIGNALS:
     void entryDone(int index, const QString &path);
     // The walk stopped: after the last entry (finished true) or because the job was paused.
     void walkStopped(bool finished);
+    // A fetch was started (delayMs 0) or put off by delayMs (a retry's back-off, a polite pause).
+    void attemptScheduled(int delayMs);
 
 private:
     struct Slot {

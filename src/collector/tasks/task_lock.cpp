@@ -30,6 +30,23 @@ bool TaskLock::tryLock()
     return m_lock->tryLock(0);
 }
 
+bool TaskLock::heldByAnother() const { return m_lock->error() == QLockFile::LockFailedError; }
+
+QString TaskLock::failure() const
+{
+    const QString path = QDir::toNativeSeparators(m_lock->fileName());
+    switch (m_lock->error()) {
+    case QLockFile::NoError:
+    case QLockFile::LockFailedError:
+        return {};
+    case QLockFile::PermissionError:
+        return QStringLiteral("无法创建任务锁文件%1：没有写入权限").arg(path);
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("无法创建任务锁文件%1（文件夹无法写入、磁盘已满或文件名过长）").arg(path);
+}
+
 bool TaskLock::isLocked() const { return m_lock->isLocked(); }
 
 qint64 TaskLock::holderPid() const
@@ -46,8 +63,8 @@ bool TaskLock::heldByOther(const TaskFile &file, const QString &name)
         return false;
     }
     TaskLock probe(file, name);
-    if (probe.tryLock()) {
-        return false; // free, or left by a process that is gone
+    if (probe.tryLock() || !probe.heldByAnother()) {
+        return false; // free, left by a process that is gone, or no lock can be made there at all
     }
     return probe.holderPid() != QCoreApplication::applicationPid();
 }

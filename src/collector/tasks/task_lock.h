@@ -19,8 +19,12 @@ public:
 
     static QString pathFor(const TaskFile &file, const QString &name);
 
-    // Takes the lock without waiting; false when another live process holds it.
+    // Takes the lock without waiting; false when another live process holds it or when the lock
+    // file cannot be made (then heldByAnother() is false and failure() says why).
     bool tryLock();
+    bool heldByAnother() const;
+    // Why the last tryLock() failed though no one holds the task; "" otherwise.
+    QString failure() const;
     bool isLocked() const;
     // The process that holds the lock, 0 when unknown or free.
     qint64 holderPid() const;

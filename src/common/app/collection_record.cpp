@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -203,6 +204,62 @@ QList<RecordEntry> readCollectionRecord(const QString &folder)
         }
     }
     return out;
+}
+
+namespace {
+
+// What one folder's record says so far: the newest file per source, and how far it was read.
+struct RecordIndex {
+    qint64 readTo = 0;
+    QByteArray head; // the record's first bytes, to notice a record replaced by another
+    QHash<QString, QString> newest;
+};
+
+} // namespace
+
+QString lastRecordedFile(const QString &folder, const QString &source)
+{
+    if (source.isEmpty()) {
+        return {};
+    }
+    // A long run looks up every entry it saves: re-reading the whole record each time would
+    // make the run quadratic in its length.
+    static QMutex mutex;
+    static QHash<QString, RecordIndex> indexes;
+    const QMutexLocker lock(&mutex);
+    const QString key = QFileInfo(folder).absoluteFilePath();
+    QFile f(collectionRecordPath(folder));
+    if (!f.open(QIODevice::ReadOnly)) {
+        indexes.remove(key);
+        return {};
+    }
+    RecordIndex &index = indexes[key];
+    constexpr qsizetype kHead = 64;
+    const QByteArray head = f.read(kHead);
+    if (f.size() < index.readTo || !head.startsWith(index.head)) {
+        index = RecordIndex();
+    }
+    if (index.head.size() < kHead) {
+        index.head = head;
+    }
+    if (f.size() > index.readTo && f.seek(index.readTo)) {
+        const QByteArray bytes = f.readAll();
+        const qsizetype end = bytes.lastIndexOf('\n') + 1; // a line still being written waits
+        qsizetype start = 0;
+        while (start < end) {
+            const qsizetype nl = bytes.indexOf('\n', start);
+            const QByteArrayView raw(bytes.constData() + start, nl - start);
+            start = nl + 1;
+            if (!isValidUtf8(raw)) {
+                continue;
+            }
+            if (auto e = parseRecordLine(QString::fromUtf8(raw))) {
+                index.newest.insert(e->source, e->fileName);
+            }
+        }
+        index.readTo += end;
+    }
+    return index.newest.value(source);
 }
 
 } // namespace common

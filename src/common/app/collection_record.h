@@ -63,4 +63,8 @@ bool appendRecordLine(const QString &folder, const RecordEntry &entry);
 // Every whole line of the folder's record, in file order; empty when there is none.
 QList<RecordEntry> readCollectionRecord(const QString &folder);
 
+// The file name the folder's record names last for source; "" when none or source is empty.
+// Calls on a record that only grew since the last call read just the lines added.
+QString lastRecordedFile(const QString &folder, const QString &source);
+
 } // namespace common

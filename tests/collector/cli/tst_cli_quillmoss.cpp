@@ -11,6 +11,7 @@
 #include "user_folders.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +77,16 @@ private:
         // Collected text is written in the ANSI code page.
         QStringDecoder gbk("GB18030");
         return f.open(QIODevice::ReadOnly) ? QString(gbk.decode(f.readAll())) : QString();
+    }
+
+    // The collection settings as the window saves them, beside the tasks.
+    void writePolicy(const QList<QPair<QString, int>> &values) const
+    {
+        QSettings ini(QDir(m_home.path()).filePath(QStringLiteral("采集设置.ini")), QSettings::IniFormat);
+        for (const auto &[key, value] : values) {
+            ini.setValue(QStringLiteral("collection/") + key, value);
+        }
+        ini.sync();
     }
 
     QStringList common(const QStringList &args) const
@@ -288,6 +299,210 @@ private Q_SLOTS:
         QVERIFY(readSaved("第2章.txt").contains(QStringLiteral("雪落无声")));
         const QList<UrlEntry> after = taskUrls(QStringLiteral("书"));
         QVERIFY(std::all_of(after.begin(), after.end(), [](const UrlEntry &e) { return e.checked; }));
+    }
+
+    // A page whose name is already taken by another entry's file gets a file of its own.
+    void otherFilesAreNeverReplaced_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("professional") << "professional";
+        QTest::newRow("one-page") << "one-page";
+    }
+    void otherFilesAreNeverReplaced()
+    {
+        QFETCH(QString, mode);
+        // Both pages carry the site's name as their title.
+        for (int i = 1; i <= 2; ++i) {
+            novel_site::serve(m_site, {QStringLiteral("/same/%1.html").arg(i), QStringLiteral("小说网"),
+                                       {QStringLiteral("第%1页的正文。").arg(i), QStringLiteral("第二行。")}, QString()});
+        }
+        writeTask(QStringLiteral("书"), QString(), QString(), QString(), {url("/same/1.html"), url("/same/2.html")},
+                  {true, false});
+        QFile kept(m_out.filePath(QStringLiteral("小说网.txt")));
+        QVERIFY(kept.open(QIODevice::WriteOnly));
+        kept.write(novel_site::gbk(QStringLiteral("第1页，整理过\r\n")));
+        kept.close();
+
+        const ProcessResult r =
+            runProgram(QStringLiteral("quillmoss"), common({"run", "书", "--mode", mode, "--name", "title"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(saved(), (QStringList{"小说网.txt", "小说网1.txt"}));
+        QCOMPARE(readSaved("小说网.txt"), QStringLiteral("第1页，整理过\r\n"));
+        QVERIFY(readSaved("小说网1.txt").contains(QStringLiteral("的正文")));
+        QVERIFY(readSaved("小说网1.txt").contains(QStringLiteral("第2页")));
+    }
+
+    // A chapter collected again (a placeholder fetched once more) replaces its own file, under
+    // its earlier name, instead of adding a second copy at the end of the book.
+    void chapterCollectedAgainReplacesItsFile_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("professional") << "professional";
+        QTest::newRow("one-page") << "one-page";
+        QTest::newRow("multi-page") << "multi-page";
+    }
+    void chapterCollectedAgainReplacesItsFile()
+    {
+        QFETCH(QString, mode);
+        const auto serveFirst = [this](const QString &title, const QString &line) {
+            novel_site::serve(m_site, {novel_site::serialPath(1), title, {line}, QString()});
+        };
+        serveFirst(QStringLiteral("章节不存在"), QStringLiteral("本章暂缺。"));
+        m_site.page(novel_site::serialPath(2), novel_site::gbk(novel_site::chapterHtml(
+                                                    {novel_site::serialPath(2), novel_site::serialTitle(2),
+                                                     {QStringLiteral("第2章的正文。")}, QString()})));
+        const QStringList urls{url(novel_site::serialPath(1)), url(novel_site::serialPath(2))};
+        writeTask(QStringLiteral("书"), QString(), QString(), QStringLiteral("下一页"), urls);
+        const QStringList args{"run", "书", "--mode", mode, "--name", "title"};
+        ProcessResult r = runProgram(QStringLiteral("quillmoss"), common(args));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(saved(), (QStringList{"章节不存在.txt", "第2章.txt"}));
+
+        // The site now serves the chapter; the entry is unchecked to fetch it again.
+        serveFirst(QStringLiteral("第1章"), QStringLiteral("第1章的真正文。"));
+        QVERIFY(TaskFile(m_home.path()).writeUrls(QStringLiteral("书"), {{urls[0], false, QString()}, {urls[1], true, QString()}}, true));
+        r = runProgram(QStringLiteral("quillmoss"), common(args));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(saved(), (QStringList{"章节不存在.txt", "第2章.txt"}));
+        QVERIFY(readSaved("章节不存在.txt").contains(QStringLiteral("真正文")));
+        QVERIFY(readSaved("第2章.txt").contains(QStringLiteral("的正文")));
+    }
+
+    // A page read but not saved (no text found, a name the file system refuses) leaves its entry
+    // unchecked, and the run ends with 1.
+    void unsavedPagesStayUnchecked_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("line");
+        const QString longTitle = QString(100, QChar(0x7AE0)); // 300 bytes as a file name
+        QTest::newRow("one-page, no text") << "one-page" << "第1章" << "";
+        QTest::newRow("one-page, name too long") << "one-page" << longTitle << "正文。";
+        QTest::newRow("multi-page, no text") << "multi-page" << "第1章" << "";
+        QTest::newRow("multi-page, name too long") << "multi-page" << longTitle << "正文。";
+    }
+    void unsavedPagesStayUnchecked()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, title);
+        QFETCH(QString, line);
+        novel_site::serve(m_site, {QStringLiteral("/bad.html"), title,
+                                   line.isEmpty() ? QStringList() : QStringList{line}, QString()});
+        novel_site::serveSerialChapter(m_site, 1, 1);
+        writeTask(QStringLiteral("书"), QString(), QString(), QStringLiteral("下一页"),
+                  {url("/bad.html"), url(novel_site::serialPath(1))});
+        const ProcessResult r =
+            runProgram(QStringLiteral("quillmoss"), common({"run", "书", "--mode", mode, "--name", "title"}));
+        QVERIFY2(r.exitCode == 1, qPrintable(r.err));
+        const QList<UrlEntry> after = taskUrls(QStringLiteral("书"));
+        QCOMPARE(QList<bool>({after[0].checked, after[1].checked}), QList<bool>({false, true}));
+        QCOMPARE(saved(), QStringList{"第1章.txt"});
+    }
+
+    // A contents page that cannot be read ends the run with 1; update then collects nothing
+    // and leaves the book as it was.
+    void unreadableContentsExitOne_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("message");
+        const QString missing = QStringLiteral("/missing.html");
+        const QString refused = LocalHttpServer::refusedUrl(QStringLiteral("/index.html"));
+        const QString check = QStringLiteral("/check.html");
+        QTest::newRow("toc, 404") << QStringList{"run", "书", "--mode", "toc"} << missing << "目录未能读取";
+        QTest::newRow("toc, verification") << QStringList{"run", "书", "--mode", "toc"} << check << "网站要求验证";
+        QTest::newRow("update, 404") << QStringList{"update", "书", "--epub"} << missing << "目录未能读取";
+        QTest::newRow("update, refused") << QStringList{"update", "书", "--epub"} << refused << "目录未能读取";
+        QTest::newRow("update, verification") << QStringList{"update", "书", "--epub"} << check << "网站要求验证";
+        QTest::newRow("page-by-page, 404") << QStringList{"run", "书", "--mode", "page-by-page"} << missing
+                                           << "服务器返回 HTTP 404";
+        QTest::newRow("page-by-page, refused") << QStringList{"run", "书", "--mode", "page-by-page"} << refused
+                                               << "失败 1 个";
+        QTest::newRow("page-by-page, verification") << QStringList{"run", "书", "--mode", "page-by-page"} << check
+                                                    << "网站要求验证";
+    }
+    void unreadableContentsExitOne()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, start);
+        QFETCH(QString, message);
+        LocalHttpServer::Response wall;
+        wall.status = 403;
+        wall.contentType = "text/html; charset=utf-8";
+        wall.body = QStringLiteral("<html><body>请输入验证码后继续访问</body></html>").toUtf8();
+        m_site.route(QStringLiteral("/check.html"), wall);
+        novel_site::serveSerial(m_site, 1);
+        writePolicy({{"retries", 0}});
+        // A book collected earlier, with its chapter still to be fetched again.
+        writeTask(QStringLiteral("书"), start.startsWith(u'/') ? url(start) : start, "/serial/c", QString(),
+                  {url(novel_site::serialPath(1))});
+        const int chapterHits = m_site.hits(novel_site::serialPath(1));
+        const ProcessResult r = runProgram(QStringLiteral("quillmoss"), common(args));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(message), qPrintable(r.err));
+        QCOMPARE(m_site.hits(novel_site::serialPath(1)), chapterHits);
+        QCOMPARE(saved(), QStringList());
+    }
+
+    // The collection settings the user saved apply to a run: no retries here, so a failing
+    // page is asked for once.
+    void savedCollectionSettingsApply_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("professional") << "professional";
+        QTest::newRow("one-page") << "one-page";
+    }
+    void savedCollectionSettingsApply()
+    {
+        QFETCH(QString, mode);
+        LocalHttpServer::Response busy;
+        busy.status = 503;
+        busy.body = "busy";
+        m_site.route(QStringLiteral("/busy.html"), busy);
+        writeTask(QStringLiteral("书"), QString(), QString(), QString(), {url("/busy.html")});
+        writePolicy({{"retries", 0}});
+        const int hitsBefore = m_site.hits(QStringLiteral("/busy.html"));
+        const ProcessResult r = runProgram(QStringLiteral("quillmoss"), common({"run", "书", "--mode", mode}));
+        QCOMPARE(r.exitCode, 1);
+        QCOMPARE(m_site.hits(QStringLiteral("/busy.html")) - hitsBefore, 1);
+    }
+
+    // Retries of one entry that together take longer than --timeout are no stall: each try
+    // is a sign of life, and the back-off before it is waited out.
+    void retriesOutlastTheStallLimit()
+    {
+        int tries = 0;
+        m_site.setFallback([&tries](const LocalHttpServer::Request &req) {
+            LocalHttpServer::Response out;
+            out.status = 404;
+            if (req.path == QLatin1String("/flaky.html")) {
+                ++tries;
+                out.status = tries < 3 ? 503 : 200;
+                out.contentType = "text/html; charset=utf-8";
+                out.body = QStringLiteral("<html><head><title>第1章</title></head><body>本章开始终于来了本章结束"
+                                          "</body></html>").toUtf8();
+            }
+            return out;
+        });
+        writeTask(QStringLiteral("书"), QString(), QString(), QString(), {url("/flaky.html")});
+        // One try may take 6 s at most; the two back-offs alone take 10 s.
+        writePolicy({{"pageTimeout", 1}, {"settleLimit", 0}});
+        const ProcessResult r = runProgram(QStringLiteral("quillmoss"),
+                                           common({"run", "书", "--mode", "professional", "--timeout", "3"}));
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        QCOMPARE(tries, 3);
+        QCOMPARE(saved(), QStringList{"第1章.txt"});
+    }
+
+    // A lock that cannot be made is no run holding the task: say what failed, exit 1.
+    void lockFileThatCannotBeMade()
+    {
+        const QString name(90, QChar(0x4E66)); // "<name>.lock" is longer than a file name may be
+        writeTask(name, url("/serial/index.html"), "/serial/c", QString(), {});
+        const ProcessResult r = runProgram(QStringLiteral("quillmoss"), common({"run", name, "--mode", "toc"}));
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(QStringLiteral("无法创建任务锁文件")), qPrintable(r.err));
+        QVERIFY(!r.err.contains(QStringLiteral("正在被命令行采集使用")));
     }
 
     // Entries that cannot be collected stay unchecked and make the exit code 1.

@@ -91,15 +91,16 @@ void TstArticleHandlers::onePageArticlesSaveEachEntry()
     }
     QVERIFY(r.run(CollectionMode::OnePageArticles));
 
-    // The page without markers saves nothing but is counted, checked and reported.
+    // The page without markers saves nothing: it is counted and reported, and stays unchecked
+    // and marked for the next run.
     QCOMPARE(r.fileNames(), (QStringList{"第一章.txt", "第三章.txt"}));
     QCOMPARE(r.file("第一章.txt"), QString("第一章正文\r\n"));
     QCOMPARE(r.file("第三章.txt"), QString("甲乙\r\n"));
     QCOMPARE(r.job.itemCount, 3);
     QCOMPARE(r.job.pageCount, 2);
-    for (int i = 0; i < 3; ++i) {
-        QVERIFY(r.urls.isChecked(i));
-    }
+    QCOMPARE((QList<bool>{r.urls.isChecked(0), r.urls.isChecked(1), r.urls.isChecked(2)}),
+             (QList<bool>{true, false, true}));
+    QCOMPARE(r.urls.failure(1), QString("未找到正文"));
     QCOMPARE(r.editor.text(), QString());
     QCOMPARE(r.prompter.messages, QStringList{"信息采集结束，共采集到信息：3条，1 个网页未找到正文    "});
     QCOMPARE(r.web.captures.first().emptyTags, QStringList{});

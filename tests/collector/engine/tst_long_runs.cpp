@@ -107,8 +107,8 @@ void TstLongRuns::failedPagesStayUncheckedMarkedAndCounted()
     r.web.failures.insert("http://h/404", 404);
     QVERIFY(r.run(CollectionMode::OnePageArticles));
     QCOMPARE(r.files(), (QStringList{"1.txt", "4.txt"}));
-    QCOMPARE(r.checks(), (QList<bool>{true, false, true, true}));
-    QCOMPARE(r.failures(), (QStringList{"", "服务器返回 HTTP 404", "", ""}));
+    QCOMPARE(r.checks(), (QList<bool>{true, false, false, true}));
+    QCOMPARE(r.failures(), (QStringList{"", "服务器返回 HTTP 404", "未找到正文", ""}));
     // A 404 is final: loaded once.
     QCOMPARE(r.web.navigations.count("http://h/404"), 1);
     QCOMPARE(r.prompter.messages,
@@ -117,12 +117,15 @@ void TstLongRuns::failedPagesStayUncheckedMarkedAndCounted()
     // Collecting again takes the failed entry; once it loads it is checked and unmarked.
     r.web.failures.clear();
     r.bodies.insert("http://h/404", "【始】回来了【终】");
+    r.bodies.insert("http://h/2", "【始】二【终】");
     r.urls.setCurrentIndex(-1);
     r.prompter.messages.clear();
     QVERIFY(r.run(CollectionMode::OnePageArticles));
     QCOMPARE(r.checks(), (QList<bool>{true, true, true, true}));
     QCOMPARE(r.failures(), (QStringList{"", "", "", ""}));
     QCOMPARE(r.prompter.messages, QStringList{kEnd.arg(4) + "    "});
+    // The first entry, taken again because the run started on it, replaced its own file.
+    QCOMPARE(r.files(), (QStringList{"1.txt", "2.txt", "3.txt", "4.txt"}));
 }
 
 void TstLongRuns::invalidCapturesAreFailedLoads_data()
@@ -376,9 +379,10 @@ void TstLongRuns::settleLimitZeroReadsAtOnce()
     r.add("http://h/late");
     r.changing.insert("http://h/late", {"正在加载中……", "【始】迟到的正文【终】"});
     QVERIFY(r.run(CollectionMode::OnePageArticles));
-    // The specified behaviour: read once, nothing between the markers, checked.
+    // Read once; nothing between the markers, so nothing saved and the entry left for a later run.
     QCOMPARE(r.web.captures.size(), 1);
-    QCOMPARE(r.checks(), QList<bool>{true});
+    QCOMPARE(r.checks(), QList<bool>{false});
+    QCOMPARE(r.failures(), QStringList{"未找到正文"});
     QVERIFY(r.files().isEmpty());
 }
 

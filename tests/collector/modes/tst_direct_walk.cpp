@@ -175,11 +175,12 @@ private Q_SLOTS:
                  QStringList{" 文章采集结束,共采集成功 2 篇文章!，4 个网址采集失败，仍未勾选，可再次采集，"
                              "1 个网页未找到正文    "});
         QCOMPARE(rig.runner->failedCount(), 5);
-        // Failed fetches are marked with their reason; the page without text is not a failure.
+        // Failed fetches are marked with their reason; the page without text is marked too, but
+        // counted as a page without text, not as a failed fetch.
         QCOMPARE(rig.urls.failure(1), QString("服务器返回 HTTP 404"));
         QCOMPARE(rig.urls.failure(3), QString("超时未响应"));
         QVERIFY(!rig.urls.failure(4).isEmpty());
-        QVERIFY(rig.urls.failure(5).isEmpty());
+        QCOMPARE(rig.urls.failure(5), QString("未找到正文"));
         // 404 is final; a connection closed without answer was tried again (Qt itself may
         // resend such a request once more).
         QCOMPARE(rig.server.hits("/missing"), 1);
@@ -322,9 +323,11 @@ private Q_SLOTS:
         }
         QCOMPARE(order, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7}));
         QCOMPARE(rig.checks(), QList<bool>(8, true));
-        // The later of the two pages with one title is saved second, as in a sequential walk.
-        QCOMPARE(rig.fileNames().size(), 7);
-        QVERIFY(rig.read("同名.txt").startsWith("5"));
+        // The earlier of the two pages with one title is saved first and keeps the plain name, as
+        // in a sequential walk; the later one does not replace it.
+        QCOMPARE(rig.fileNames().size(), 8);
+        QVERIFY(rig.read("同名.txt").startsWith("2"));
+        QVERIFY(rig.read("同名1.txt").startsWith("5"));
     }
 
     void emptyListStaysStalled()

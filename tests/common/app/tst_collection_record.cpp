@@ -21,6 +21,7 @@ private Q_SLOTS:
     void brokenLinesAreSkipped();
     void fieldsCannotBreakTheLine();
     void growingFileCarriesOn();
+    void lastFileOfASource();
 };
 
 void TestCollectionRecord::savedFileGivesOneLine()
@@ -166,6 +167,41 @@ void TestCollectionRecord::growingFileCarriesOn()
     QCOMPARE(last.sha256, QCryptographicHash::hash(whole, QCryptographicHash::Sha256).toHex());
     QCOMPARE(last.characters, qint64(QString(QStringDecoder("GB18030").decode(whole)).size()));
     QCOMPARE(entries[2].characters, qint64(QString("ascii only\r\n第二页 表格\r\n第三页\r\n").size()));
+}
+
+// The newest file per source, through a record that grows, ends in a partial line, or is replaced
+// by a shorter one between two look-ups.
+void TestCollectionRecord::lastFileOfASource()
+{
+    QTemporaryDir dir;
+    const auto add = [&](const QString &source, const QString &name) {
+        RecordEntry e;
+        e.time = QDateTime::currentDateTime();
+        e.mode = "m";
+        e.source = source;
+        e.fileName = name;
+        e.sha256 = QByteArray(64, 'a');
+        QVERIFY(common::appendRecordLine(dir.path(), e));
+    };
+    QCOMPARE(common::lastRecordedFile(dir.path(), "http://a/1"), QString());
+    add("http://a/1", "一.txt");
+    add("http://a/2", "二.txt");
+    QCOMPARE(common::lastRecordedFile(dir.path(), "http://a/1"), QString("一.txt"));
+    QCOMPARE(common::lastRecordedFile(dir.path(), ""), QString());
+
+    add("http://a/1", "一1.txt");
+    QFile rec(common::collectionRecordPath(dir.path()));
+    QVERIFY(rec.open(QIODevice::Append));
+    rec.write("2026-01-01T00:00:00\tm\thttp://a/2\t半"); // a line still being written
+    rec.close();
+    QCOMPARE(common::lastRecordedFile(dir.path(), "http://a/1"), QString("一1.txt"));
+    QCOMPARE(common::lastRecordedFile(dir.path(), "http://a/2"), QString("二.txt"));
+
+    QVERIFY(QFile::remove(common::collectionRecordPath(dir.path())));
+    QCOMPARE(common::lastRecordedFile(dir.path(), "http://a/1"), QString());
+    add("http://a/3", "三.txt");
+    QCOMPARE(common::lastRecordedFile(dir.path(), "http://a/1"), QString());
+    QCOMPARE(common::lastRecordedFile(dir.path(), "http://a/3"), QString("三.txt"));
 }
 
 QTEST_GUILESS_MAIN(TestCollectionRecord)
