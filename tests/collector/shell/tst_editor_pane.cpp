@@ -4,6 +4,7 @@
 #include "test_doubles.h"
 
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,7 +22,12 @@ private slots:
         QTest::newRow("lone lf") << "a\nb" << "a\r\nb";
         QTest::newRow("nbsp and tab kept") << QStringLiteral("a\u00A0\tb") << QStringLiteral("a\u00A0\tb");
         QTest::newRow("empty") << "" << "";
+        QTest::newRow("lone cr") << "a\rb\r" << "a\r\nb\r\n";
+        QTest::newRow("cr cr lf") << "a\r\r\nb" << "a\r\n\r\nb";
+        QTest::newRow("paragraph and line separators")
+            << QStringLiteral("a\u2029b\u2028c") << QStringLiteral("a\r\nb\u2028c");
     }
+    // The same text whether the widget shows it at once or a run's pacing holds it back.
     void crLfRoundTrip()
     {
         QFETCH(QString, in);
@@ -30,6 +36,47 @@ private slots:
         QCOMPARE(ed.objectName(), QString("Text1"));
         ed.setText(in);
         QCOMPARE(ed.text(), out);
+
+        shell::EditorPane paced;
+        paced.setPaced(true);
+        paced.setText("shown at once");
+        paced.setText(in);
+        QCOMPARE(paced.text(), out);
+        QCOMPARE(paced.toPlainText(), QString("shown at once"));
+        paced.setPaced(false);
+        QCOMPARE(paced.toPlainText(), ed.toPlainText());
+        QCOMPARE(paced.text(), out);
+    }
+
+    // A run's stream of texts is laid out a few times, the latest always last; anything that
+    // reads or edits the widget works on the latest text.
+    void pacedTextsShowTheLatest()
+    {
+        shell::EditorPane ed;
+        ed.setPaced(true);
+        const int before = ed.shownTexts();
+        for (int i = 1; i <= 200; ++i) {
+            ed.setText(QString("entry %1\nbody").arg(i));
+        }
+        QCOMPARE(ed.shownTexts() - before, 1);
+        QCOMPARE(ed.text(), QString("entry 200\r\nbody"));
+        QSignalSpy shown(&ed, &QPlainTextEdit::textChanged);
+        QVERIFY(shown.wait(5000));
+        QCOMPARE(ed.toPlainText(), QString("entry 200\nbody"));
+        QCOMPARE(ed.shownTexts() - before, 2);
+
+        ed.setText("first");
+        ed.setText("ab\r\ncd");
+        ed.setSelection(4, 2);
+        QCOMPARE(ed.selectedText(), QString("cd"));
+        ed.setText("x");
+        ed.setText("yz");
+        ed.setSelection(0, 2);
+        ed.replaceSelection("q");
+        QCOMPARE(ed.text(), QString("q"));
+        ed.setText("last one");
+        ed.setPaced(false);
+        QCOMPARE(ed.toPlainText(), QString("last one"));
     }
 
     void positionsCountCrLfAsTwo()

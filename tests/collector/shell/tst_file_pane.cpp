@@ -114,6 +114,31 @@ private slots:
         QVERIFY(QDir::cleanPath(r.path("sub")).startsWith(r.pane->drive()));
     }
 
+    // During a run the folder is listed a few times, not after every saved file; the list
+    // commands still see every file, and the end of the run shows them all.
+    void pacedRefreshListsSeldom()
+    {
+        Rig r;
+        r.pane->setPaced(true);
+        const int before = r.pane->listings();
+        for (int i = 0; i < 300; ++i) {
+            writeBytes(r.path(QString("%1.txt").arg(i, 3, 10, QChar('0'))), "x");
+            r.pane->refresh();
+        }
+        QCOMPARE(r.pane->listings() - before, 1);
+        QCOMPARE(r.pane->fileList()->count(), 1);
+        QCOMPARE(r.pane->fileNames().size(), 300);
+        QCOMPARE(r.pane->listings() - before, 2);
+        writeBytes(r.path("300.txt"), "x");
+        r.pane->refresh();
+        r.pane->setPaced(false);
+        QCOMPARE(r.pane->fileList()->count(), 301);
+        QCOMPARE(r.pane->fileList()->item(300)->text(), QString("300.txt"));
+        QCOMPARE(r.pane->listings() - before, 3);
+        r.pane->refresh(); // outside a run every refresh lists at once
+        QCOMPARE(r.pane->listings() - before, 4);
+    }
+
     void driveChange()
     {
         Rig r;

@@ -1,5 +1,7 @@
 // The main window with the real browser collecting from a local GBK novel site.
 #include "collector/engine/collection_driver.h"
+#include "collector/files/file_list.h"
+#include "collector/shell/panes/file_pane.h"
 #include "collector/shell/window/main_window.h"
 #include "common/text/ansi_file.h"
 #include "common/webengine/web_engine_page_view.h"
@@ -13,6 +15,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -73,6 +78,7 @@ private Q_SLOTS:
     void hangsChallengesAndLateText();
     void guiRunFromTheAddressBox();
     void browserEventsOfTheWindow();
+    void thousandEntriesKeepTheWindowCurrent();
 
 private:
     LocalHttpServer m_site;
@@ -352,6 +358,53 @@ void TstShellCollection::browserEventsOfTheWindow()
     Q_EMIT web.statusTextChanged("http://host/book/12/3.html");
     QCOMPARE(win.text3(0)->text(), QString("http://host/book/12/"));
     QCOMPARE(win.w->findChild<QWidget *>("StBar_3")->property("text").toString(), QString("http://host/book/12/3.html"));
+}
+
+// A professional run of 1,000 small entries: the editor ends on the last entry's text and the
+// file pane lists every file, while the folder was listed only a few times a second.
+void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
+{
+    constexpr int kEntries = 1000;
+    LocalHttpServer site;
+    QVERIFY(site.start());
+    site.setFallback([](const LocalHttpServer::Request &r) {
+        const QString n = r.path.section('/', -1);
+        LocalHttpServer::Response out;
+        out.body = QString("<html><head><title>第%1章</title></head><body><!--s-->正文%1。<br>又一行%1。<!--e--></body></html>")
+                       .arg(n)
+                       .toUtf8();
+        out.contentType = "text/html; charset=utf-8";
+        return out;
+    });
+    Window win;
+    win.w->settings().setText(quillmoss::engine::CollectionSettings::Text::TextStart, "<!--s-->");
+    win.w->settings().setText(quillmoss::engine::CollectionSettings::Text::TextEnd, "<!--e-->");
+    for (int i = 1; i <= kEntries; ++i) {
+        win.w->urls().append(site.url(QString("/p/%1").arg(i)));
+    }
+    auto *pane = win.find<quillmoss::shell::FilePane>("FilePane");
+    const int listedBefore = pane->listings();
+    QElapsedTimer clock;
+    clock.start();
+    win.start(int(CollectionMode::ProfessionalArticles));
+    QVERIFY(win.waitForEnd(1, 120000));
+    const double seconds = clock.elapsed() / 1000.0;
+    const int listed = pane->listings() - listedBefore;
+
+    QCOMPARE(win.files().size(), kEntries);
+    const QStringList shown = quillmoss::files::listFiles(win.dir.path(), "*.txt");
+    QCOMPARE(shown.size(), kEntries);
+    QListWidget *list = win.find<QListWidget>("File1");
+    QCOMPARE(list->count(), kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        QCOMPARE(list->item(i)->text(), shown.at(i));
+    }
+    QVERIFY(win.file("第1000章.txt").contains("正文1000。"));
+    QVERIFY(win.w->editor().text().contains("正文1000。"));
+    QVERIFY(win.find<QPlainTextEdit>("Text1")->toPlainText().contains("又一行1000。"));
+    // Four a second at most, plus the first and the last; far fewer than one per file.
+    QVERIFY2(listed <= 4 * seconds + 3, qPrintable(QString("%1 listings in %2 s").arg(listed).arg(seconds)));
+    QVERIFY2(listed < kEntries / 4, qPrintable(QString("%1 listings").arg(listed)));
 }
 
 QTEST_MAIN(TstShellCollection)

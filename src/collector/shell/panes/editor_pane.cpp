@@ -10,6 +10,8 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include <utility>
+
 namespace quillmoss::shell {
 
 namespace {
@@ -36,9 +38,33 @@ QString toCrLf(const QString &s)
     }
     return out;
 }
+
+// The text as the widget would give it back: every line break the document splits blocks at
+// (CR LF, lone CR or LF, the paragraph separator and the frame marks) as CR LF.
+QString asShown(const QString &s)
+{
+    QString out;
+    out.reserve(s.size() + s.size() / 32);
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = s.at(i).unicode();
+        if (c == u'\r' && i + 1 < n && s.at(i + 1) == u'\n') {
+            ++i;
+            out += kCrLf;
+        } else if (c == u'\r' || c == u'\n' || c == char16_t(QChar::ParagraphSeparator) || c == 0xFDD0 || c == 0xFDD1) {
+            out += kCrLf;
+        } else {
+            out += QChar(c);
+        }
+    }
+    return out;
+}
+
+constexpr int kPaceMs = 250;
 } // namespace
 
-EditorPane::EditorPane(QWidget *parent) : QPlainTextEdit(parent)
+EditorPane::EditorPane(QWidget *parent)
+    : QPlainTextEdit(parent), m_pacer(kPaceMs, [this] { showPending(); })
 {
     setObjectName(QStringLiteral("Text1"));
     // Tab types a tab character in the editor; other controls keep their own tab stops.
@@ -52,29 +78,103 @@ EditorPane::EditorPane(QWidget *parent) : QPlainTextEdit(parent)
 
 QString EditorPane::text() const
 {
+    if (m_hasPending) {
+        return m_pendingLogical;
+    }
     // toRawText keeps no-break spaces, which toPlainText would turn into spaces.
     return toCrLf(document()->toRawText());
 }
 
 void EditorPane::setText(const QString &text)
 {
-    setPlainText(text);
+    if (m_paced) {
+        m_pendingPlain = text;
+        m_pendingLogical = asShown(text);
+        m_hasPending = true;
+        m_pacer.request();
+    } else {
+        m_hasPending = false;
+        m_pendingPlain.clear();
+        m_pendingLogical.clear();
+        showText(text);
+    }
     Q_EMIT textReplaced();
+}
+
+void EditorPane::showText(const QString &text)
+{
+    ++m_shown;
+    setPlainText(text);
+}
+
+void EditorPane::showPending() const
+{
+    if (!m_hasPending) {
+        return;
+    }
+    // The waiting text is part of the editor's state; showing it changes what is drawn,
+    // not what the editor holds.
+    auto *self = const_cast<EditorPane *>(this);
+    self->m_hasPending = false;
+    const QString text = std::exchange(self->m_pendingPlain, QString());
+    self->m_pendingLogical.clear();
+    self->showText(text);
+}
+
+void EditorPane::setPaced(bool paced)
+{
+    m_paced = paced;
+    if (!paced) {
+        showPending();
+    }
+}
+
+bool EditorPane::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::FocusIn:
+        showPending(); // the user works on what is there now
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::event(event);
+}
+
+bool EditorPane::viewportEvent(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        showPending();
+        break;
+    default:
+        break;
+    }
+    return QPlainTextEdit::viewportEvent(event);
 }
 
 QString EditorPane::selectedText() const
 {
+    showPending();
     return toCrLf(textCursor().selectedText());
 }
 
 int EditorPane::toLogical(int document) const
 {
+    showPending();
     const QTextBlock block = this->document()->findBlock(document);
     return document + (block.isValid() ? block.blockNumber() : qMax(0, this->document()->blockCount() - 1));
 }
 
 int EditorPane::toDocument(int logical) const
 {
+    showPending();
     QTextDocument *doc = document();
     if (logical <= 0) {
         return 0;
@@ -99,17 +199,20 @@ int EditorPane::toDocument(int logical) const
 
 int EditorPane::selectionStart() const
 {
+    showPending();
     return toLogical(textCursor().selectionStart());
 }
 
 int EditorPane::selectionLength() const
 {
+    showPending();
     const QTextCursor c = textCursor();
     return toLogical(c.selectionEnd()) - toLogical(c.selectionStart());
 }
 
 void EditorPane::setSelection(int start, int length)
 {
+    showPending();
     const int total = toLogical(document()->characterCount() - 1);
     start = qBound(0, start, total);
     length = qBound(0, length, total - start);
@@ -123,6 +226,7 @@ void EditorPane::setSelection(int start, int length)
 
 void EditorPane::replaceSelection(const QString &text)
 {
+    showPending();
     QTextCursor c = textCursor();
     c.insertText(text);
     setTextCursor(c);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/core/ports.h"
+#include "common/ui/pacer.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -38,6 +39,13 @@ public:
     int toDocument(int logical) const;
     int toLogical(int document) const;
 
+    // During a run new texts come faster than anyone reads them: the widget then shows the
+    // latest at most a few times a second, while text() always gives the latest at once.
+    // Turning it off shows the latest text now.
+    void setPaced(bool paced);
+    // How many times a text was laid out in the widget.
+    int shownTexts() const { return m_shown; }
+
 Q_SIGNALS:
     // The whole text was set from outside (collection, new text, a dropped file).
     void textReplaced();
@@ -52,11 +60,24 @@ protected:
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     bool acceptDrag(class QDropEvent *event);
 
+    // Puts a text that waits for the pacer into the widget, before anything reads the widget.
+    void showPending() const;
+    void showText(const QString &text);
+
     QMenu *m_contextMenu = nullptr;
+    bool m_paced = false;
+    // The text the widget does not show yet, as text() gives it (CR LF line breaks).
+    QString m_pendingPlain;
+    QString m_pendingLogical;
+    bool m_hasPending = false;
+    int m_shown = 0;
+    common::Pacer m_pacer;
 };
 
 } // namespace quillmoss::shell

@@ -35,9 +35,10 @@ namespace {
 constexpr int kPathRole = Qt::UserRole;
 
 QString cleanFolder(const QString &path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+constexpr int kPaceMs = 250;
 } // namespace
 
-FilePane::FilePane(QWidget *parent) : QWidget(parent)
+FilePane::FilePane(QWidget *parent) : QWidget(parent), m_fillPacer(kPaceMs, [this] { fillFiles(); })
 {
     setObjectName(QStringLiteral("FilePane"));
     m_drive = new QComboBox(this);
@@ -103,7 +104,34 @@ void FilePane::setMenus(QMenu *folderMenu, QMenu *fileMenu)
 
 QString FilePane::folder() const { return files::withSlash(m_folder); }
 
-void FilePane::refresh() { fillFiles(); }
+void FilePane::refresh()
+{
+    if (m_paced) {
+        m_fillPacer.request();
+    } else {
+        fillFiles();
+    }
+}
+
+void FilePane::setPaced(bool paced)
+{
+    m_paced = paced;
+    if (!paced) {
+        m_fillPacer.flush();
+    }
+}
+
+void FilePane::fillPending() const
+{
+    // The list is a view of the folder: reading it up to date changes nothing the pane holds.
+    const_cast<FilePane *>(this)->m_fillPacer.flush();
+}
+
+QStringList FilePane::fileNames() const
+{
+    fillPending();
+    return m_names;
+}
 
 void FilePane::setPattern(const QString &pattern)
 {
@@ -114,10 +142,15 @@ void FilePane::setPattern(const QString &pattern)
     fillFiles();
 }
 
-int FilePane::selectedIndex() const { return m_files->currentRow(); }
+int FilePane::selectedIndex() const
+{
+    fillPending();
+    return m_files->currentRow();
+}
 
 void FilePane::setSelectedIndex(int index)
 {
+    fillPending();
     m_filling = true;
     m_files->setCurrentRow(index);
     m_filling = false;
@@ -223,8 +256,9 @@ void FilePane::fillFolders()
 
 void FilePane::fillFiles()
 {
-    const QString selected = selectedName();
+    const QString selected = m_names.value(m_files->currentRow());
     m_filling = true;
+    ++m_listings;
     m_names = files::listFiles(m_folder, m_pattern);
     m_files->clear();
     m_files->addItems(m_names);
@@ -318,7 +352,7 @@ void FilePane::deleteCurrentFolder()
         return;
     }
     const QString target = highlightedFolder();
-    if (files::deleteFolder(target, int(m_names.size()), *m_prompter)) {
+    if (files::deleteFolder(target, int(fileNames().size()), *m_prompter)) {
         if (cleanFolder(target) == m_folder) {
             QDir up(m_folder);
             up.cdUp();

@@ -2,6 +2,7 @@
 
 #include "collector/core/ports.h"
 #include "collector/files/file_list.h"
+#include "common/ui/pacer.h"
 
 #include <QHash>
 #include <QWidget>
@@ -46,7 +47,7 @@ public:
     QString folder() const override;
     void refresh() override;
     void setPattern(const QString &pattern) override;
-    QStringList fileNames() const override { return m_names; }
+    QStringList fileNames() const override;
     int selectedIndex() const override;
     QString pattern() const override { return m_pattern; }
 
@@ -57,6 +58,13 @@ public:
     bool setDrive(const QString &rootPath);
     // Refreshes the folder list only.
     void refreshFolders();
+    // During a run a file is saved after every entry: the file list is then read again at most
+    // a few times a second, and what the list commands see is brought up to date first.
+    // Turning it off lists the folder now if a refresh waits.
+    void setPaced(bool paced);
+    // How many times the file list was read from the folder.
+    int listings() const { return m_listings; }
+
     // The folder that the folder list highlights (its current folder unless another entry is).
     QString highlightedFolder() const;
     void setSelectedIndex(int index);
@@ -93,6 +101,7 @@ private:
     void syncDrive();
     void fillFolders();
     void fillFiles();
+    void fillPending() const;
     void updateToolTip(const QPoint &viewportPos);
 
     QComboBox *m_drive = nullptr;
@@ -118,6 +127,9 @@ private:
     bool m_imageVisible = false;
     bool m_filling = false;
     bool m_openedByRowChange = false;
+    bool m_paced = false;
+    int m_listings = 0;
+    common::Pacer m_fillPacer;
 };
 
 } // namespace quillmoss::shell

@@ -368,6 +368,11 @@ void MainWindow::onExecutePressed()
 void MainWindow::onRunningChanged(bool running)
 {
     m_panes.cmdurl->setText(running ? MainPanes::kRunningCaption : MainPanes::kIdleCaption);
+    // A run changes the editor, the file list and the status bar after every entry; they
+    // show the latest state a few times a second, and all of it when the run stops.
+    m_panes.editor->setPaced(running);
+    m_panes.files->setPaced(running);
+    m_status->setPaced(running);
     // The audit (and the optional clean and book) covers the chapters an article run saved.
     const bool articles =
         m_job.mode >= CollectionMode::OnePageArticles && m_job.mode <= CollectionMode::PageByPageArticles;

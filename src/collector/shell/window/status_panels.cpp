@@ -8,7 +8,7 @@
 
 namespace quillmoss::shell {
 
-StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent)
+StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent), m_pacer(250, [this] { showState(); })
 {
     setObjectName(QStringLiteral("StBar"));
     setSizeGripEnabled(true);
@@ -47,7 +47,8 @@ StatusPanels::StatusPanels(QWidget *parent) : QStatusBar(parent)
     addWidget(m_progress);
     addPermanentWidget(m_panels[4]);
     addPermanentWidget(m_panels[5]);
-    m_panels[4]->setText(QStringLiteral("采集模式"));
+    m_texts[4] = QStringLiteral("采集模式");
+    m_panels[4]->setText(m_texts[4]);
 
     auto *clock = new QTimer(this);
     connect(clock, &QTimer::timeout, this, &StatusPanels::showTime);
@@ -61,7 +62,28 @@ void StatusPanels::setPanel(int panel, const QString &text)
         return;
     }
     m_notice[size_t(panel)] = false;
-    m_panels[size_t(panel)]->setText(text);
+    m_texts[size_t(panel)] = text;
+    if (m_paced) {
+        m_pacer.request();
+    } else {
+        m_panels[size_t(panel)]->setText(text);
+    }
+}
+
+void StatusPanels::setPaced(bool paced)
+{
+    m_paced = paced;
+    if (!paced) {
+        m_pacer.flush();
+    }
+}
+
+void StatusPanels::showState()
+{
+    for (int i = 1; i <= 5; ++i) {
+        m_panels[size_t(i)]->setText(m_texts[size_t(i)]);
+    }
+    m_progress->setValue(m_value);
 }
 
 void StatusPanels::setNotice(int panel, const QString &text)
@@ -74,7 +96,7 @@ void StatusPanels::setNotice(int panel, const QString &text)
 
 QString StatusPanels::panel(int panel) const
 {
-    return (panel >= 1 && panel <= 5) ? m_panels[size_t(panel)]->text() : QString();
+    return (panel >= 1 && panel <= 5) ? m_texts[size_t(panel)] : QString();
 }
 
 void StatusPanels::setProgressVisible(bool visible)
@@ -84,12 +106,19 @@ void StatusPanels::setProgressVisible(bool visible)
 
 void StatusPanels::setProgressMaximum(int maximum)
 {
+    m_pacer.flush();
     m_progress->setRange(0, qMax(0, maximum));
+    m_value = m_progress->value();
 }
 
 void StatusPanels::setProgressValue(int value)
 {
-    m_progress->setValue(qBound(m_progress->minimum(), value, m_progress->maximum()));
+    m_value = qBound(m_progress->minimum(), value, m_progress->maximum());
+    if (m_paced) {
+        m_pacer.request();
+    } else {
+        m_progress->setValue(m_value);
+    }
 }
 
 bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
@@ -107,7 +136,8 @@ bool StatusPanels::eventFilter(QObject *watched, QEvent *event)
 
 void StatusPanels::showTime()
 {
-    m_panels[5]->setText(QTime::currentTime().toString(QStringLiteral("H:mm")));
+    m_texts[5] = QTime::currentTime().toString(QStringLiteral("H:mm"));
+    m_panels[5]->setText(m_texts[5]);
 }
 
 } // namespace quillmoss::shell

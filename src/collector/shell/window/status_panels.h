@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/core/ports.h"
+#include "common/ui/pacer.h"
 
 #include <QStatusBar>
 
@@ -28,6 +29,9 @@ public:
     void setProgressValue(int value) override;
 
     QProgressBar *progressBar() const { return m_progress; }
+    // During a run the panels and the progress bar are redrawn at most a few times a second
+    // with their latest state; panel() always gives the latest text. Turning it off shows it.
+    void setPaced(bool paced);
     // Clicks on a panel (1..5).
     std::function<void(int panel)> onPanelClicked;
 
@@ -36,10 +40,15 @@ protected:
 
 private:
     void showTime();
+    void showState();
 
     std::array<QLabel *, 6> m_panels{}; // 1..5
     std::array<bool, 6> m_notice{};
+    std::array<QString, 6> m_texts{};
     QProgressBar *m_progress = nullptr;
+    int m_value = 0;
+    bool m_paced = false;
+    common::Pacer m_pacer;
 };
 
 } // namespace quillmoss::shell
