@@ -1,5 +1,6 @@
 // Professional collection over plain HTTP: 1,000 entries of 10 KB pages from a local server,
 // fetched, decoded, cut, saved and checked, against a sequential curl over the same URLs.
+#include "bench_server.h"
 #include "bench_support.h"
 
 #include <QCoreApplication>
@@ -7,94 +8,15 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QStringEncoder>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
-#include <atomic>
 #include <cstdio>
 
 using namespace quillmoss;
+using bench::kEntries;
+using bench::ServerThread;
 
 namespace {
-
-constexpr int kEntries = 1000;
-
-QByteArray makePage(int n)
-{
-    QString text;
-    int i = 0;
-    while (text.size() < 5650) { // about 10 KB in GBK
-        text += QStringLiteral("第%1段：天下大势，分久必合，合久必分。<br>").arg(++i);
-    }
-    const QString html = QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
-                                        "charset=gb2312\"><title>第%1章</title></head><body><div>导航</div>"
-                                        "<!--s-->%2<!--e--></body></html>")
-                             .arg(n)
-                             .arg(text);
-    QStringEncoder enc("GB18030");
-    return enc(html);
-}
-
-// A plain HTTP/1.0 server on its own thread, so that a blocking client in the main thread
-// (curl) is served too.
-class ServerThread {
-public:
-    ServerThread()
-    {
-        for (int i = 0; i < kEntries; ++i) {
-            m_pages.append(makePage(i + 1));
-        }
-        m_thread.reset(QThread::create([this] { serve(); }));
-        m_thread->start();
-        while (m_port.load() == 0) {
-            QThread::msleep(5);
-        }
-    }
-    ~ServerThread()
-    {
-        m_thread->quit();
-        m_thread->wait();
-    }
-    QString url(int i) const { return QStringLiteral("http://127.0.0.1:%1/p/%2").arg(m_port.load()).arg(i); }
-    qint64 pageBytes() const { return m_pages.value(0).size(); }
-
-private:
-    void serve()
-    {
-        QTcpServer server;
-        server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&server, &QTcpServer::newConnection, &server, [this, &server] {
-            while (QTcpSocket *s = server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    QByteArray buf = s->property("buf").toByteArray() + s->readAll();
-                    s->setProperty("buf", buf);
-                    if (!buf.contains("\r\n\r\n") || s->property("done").toBool()) {
-                        return;
-                    }
-                    s->setProperty("done", true);
-                    const QByteArray path = buf.split(' ').value(1);
-                    const int n = path.mid(path.lastIndexOf('/') + 1).toInt();
-                    const QByteArray body = m_pages.value(n);
-                    QByteArray out = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                                     + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-                    s->write(out);
-                    s->disconnectFromHost();
-                });
-            }
-        });
-        m_port = server.serverPort();
-        QEventLoop loop;
-        loop.exec();
-    }
-
-    QList<QByteArray> m_pages;
-    std::unique_ptr<QThread> m_thread;
-    std::atomic<quint16> m_port{0};
-};
 
 double runOurs(ServerThread &server)
 {
@@ -114,20 +36,6 @@ double runCurlPerUrl(ServerThread &server, const QString &curl)
         p.start(curl, {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), server.url(i)});
         p.waitForFinished(-1);
     }
-    return t.nsecsElapsed() / 1e9;
-}
-
-double runCurlOneProcess(ServerThread &server, const QString &curl)
-{
-    QStringList args{QStringLiteral("-s")};
-    for (int i = 0; i < kEntries; ++i) {
-        args << server.url(i) << QStringLiteral("-o") << QStringLiteral("/dev/null");
-    }
-    QElapsedTimer t;
-    t.start();
-    QProcess p;
-    p.start(curl, args);
-    p.waitForFinished(-1);
     return t.nsecsElapsed() / 1e9;
 }
 
