@@ -119,6 +119,22 @@ private Q_SLOTS:
         w.urls.setCurrentIndex(0);
         QCOMPARE(w.list->currentIndex().row(), 0);
 
+        // During a run the view's row follows the model's a few times a second, the latest last.
+        w.view.setPaced(true);
+        w.urls.setCurrentIndex(1);
+        QCOMPARE(w.list->currentIndex().row(), 1);
+        w.urls.setCurrentIndex(0);
+        w.urls.setCurrentIndex(1);
+        w.urls.setCurrentIndex(0);
+        QCOMPARE(w.urls.currentIndex(), 0);
+        QCOMPARE(w.list->currentIndex().row(), 1);
+        w.view.setPaced(false);
+        QCOMPARE(w.list->currentIndex().row(), 0);
+        w.urls.setCurrentIndex(1);
+        QCOMPARE(w.list->currentIndex().row(), 1);
+        w.urls.setCurrentIndex(0);
+        QCOMPARE(w.list->currentIndex().row(), 0);
+
         // A text dropped on the list.
         QMimeData mime;
         mime.setText("http://dropped.example/");

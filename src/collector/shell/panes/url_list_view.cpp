@@ -38,7 +38,8 @@ protected:
 } // namespace
 
 UrlListView::UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlCommands *commands, QMenu *urlMenu)
-    : QObject(list), m_list(list), m_viewport(list->viewport()), m_urls(urls), m_commands(commands), m_menu(urlMenu)
+    : QObject(list), m_list(list), m_viewport(list->viewport()), m_urls(urls), m_commands(commands), m_menu(urlMenu),
+      m_currentPacer(250, [this] { showCurrent(m_urls->currentIndex()); })
 {
     if (m_list->model() != m_urls) {
         m_list->setModel(m_urls);
@@ -76,15 +77,32 @@ UrlListView::UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlComman
         if (m_syncing) {
             return;
         }
-        m_syncing = true;
-        const QModelIndex i = m_urls->index(row);
-        m_list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
-        if (i.isValid()) {
-            m_list->scrollTo(i);
+        if (m_paced) {
+            m_currentPacer.request();
+        } else {
+            showCurrent(row);
         }
-        m_syncing = false;
     });
     connect(m_urls, &tasks::UrlList::extentFitRequested, this, &UrlListView::SetListExtent);
+}
+
+void UrlListView::showCurrent(int row)
+{
+    m_syncing = true;
+    const QModelIndex i = m_urls->index(row);
+    m_list->selectionModel()->setCurrentIndex(i, QItemSelectionModel::ClearAndSelect);
+    if (i.isValid()) {
+        m_list->scrollTo(i);
+    }
+    m_syncing = false;
+}
+
+void UrlListView::setPaced(bool paced)
+{
+    m_paced = paced;
+    if (!paced) {
+        m_currentPacer.flush();
+    }
 }
 
 void UrlListView::bindImport(QAbstractButton *cmdaddurl, QLineEdit *text4)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/pacer.h"
+
 #include <QFont>
 #include <QList>
 #include <QObject>
@@ -33,6 +35,10 @@ public:
     void SetListExtent();
     int extent() const { return m_extent; }
 
+    // During a run the list's current row follows the entry being collected at most a few
+    // times a second (the model's current entry changes at once). Turning it off shows it.
+    void setPaced(bool paced);
+
     // A drop on the list: text only; copy with Ctrl held, move otherwise.
     Qt::DropAction dropData(const QMimeData *data, Qt::KeyboardModifiers modifiers);
 
@@ -41,6 +47,7 @@ protected:
 
 private:
     int widestEntry() const;
+    void showCurrent(int row);
 
     QListView *m_list;
     // Kept from the start: the filter still sees the viewport's last events while the list
@@ -51,6 +58,8 @@ private:
     QMenu *m_menu;
     int m_extent = 0;
     bool m_syncing = false;
+    bool m_paced = false;
+    common::Pacer m_currentPacer;
     mutable QFont m_advanceFont;
     mutable QList<int> m_advances; // advance of each UTF-16 unit in m_advanceFont, -1 unknown
 };

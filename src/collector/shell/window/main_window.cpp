@@ -262,8 +262,8 @@ void MainWindow::buildTasks(const Setup &setup)
                                                  m_ctx.files, m_web, m_taskPort.get(), m_urlCommands},
                                 this);
     auto *urlMenu = new UrlMenu(m_urlCommands, this, *m_menus);
-    auto *list = new UrlListView(m_panes.list1, m_urls, m_urlCommands, urlMenu->menu());
-    list->bindImport(m_panes.cmdaddurl, m_panes.text4);
+    m_urlView = new UrlListView(m_panes.list1, m_urls, m_urlCommands, urlMenu->menu());
+    m_urlView->bindImport(m_panes.cmdaddurl, m_panes.text4);
     m_taskMenu = new TaskMenu(m_taskCommands, this, *m_menus);
     m_shelf = new ShelfHost(m_programFolder, m_policy, &m_random, &m_clock, [this] { return m_driver->isRunning(); },
                             this);
@@ -373,6 +373,7 @@ void MainWindow::onRunningChanged(bool running)
     m_panes.editor->setPaced(running);
     m_panes.files->setPaced(running);
     m_status->setPaced(running);
+    m_urlView->setPaced(running);
     // The audit (and the optional clean and book) covers the chapters an article run saved.
     const bool articles =
         m_job.mode >= CollectionMode::OnePageArticles && m_job.mode <= CollectionMode::PageByPageArticles;

@@ -32,6 +32,7 @@ class ShelfHost;
 class TaskMenu;
 class StatusPanels;
 class TaskWindowPort;
+class UrlListView;
 class TextMenu;
 class WindowSettings;
 
@@ -133,6 +134,7 @@ private:
     MainMenus *m_menus = nullptr;
     MainPanes m_panes;
     StatusPanels *m_status = nullptr;
+    UrlListView *m_urlView = nullptr;
     MainShell *m_shell = nullptr;
     FileMenus *m_fileMenus = nullptr; // menudir, menufile, menuname
     BookCommands *m_books = nullptr;  // the file menu's book commands
