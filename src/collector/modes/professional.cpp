@@ -200,7 +200,9 @@ void ProfessionalRunner::commit(const Slot &slot)
             // The entry's own earlier file is replaced; any other file stays as it is.
             const QString path =
                 engine::chapterFilePath(ctx, slot.url, professionalFileName(ctx, page.text, slot.index));
-            if (common::writeAnsiFile(path, text + QStringLiteral("\r\n"))) {
+            // A run writes an entry after the other: waiting for the disk after each file cost
+            // more than everything else an entry does; the rename still keeps any file whole.
+            if (common::writeAnsiFile(path, text + QStringLiteral("\r\n"), common::WriteMode::Batch)) {
                 written = path;
                 common::recordSavedFile(path, engine::recordMode(ctx), slot.url);
             }
