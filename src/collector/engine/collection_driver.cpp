@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QUrl>
 
+#include <utility>
+
 namespace quillmoss::engine {
 
 namespace {
@@ -88,6 +90,12 @@ void CollectionDriver::showCounters()
     m_ctx.status->setPanel(2, QStringLiteral("采集链接数:%1").arg(m_ctx.job->itemCount));
 }
 
+void CollectionDriver::StartChapterListDetection()
+{
+    m_detectNext = true;
+    StartCollection(CollectionMode::TocLinks);
+}
+
 void CollectionDriver::StartCollection(CollectionMode mode)
 {
     CollectionJob &job = *m_ctx.job;
@@ -104,6 +112,7 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     job.failedCount = 0;
     job.notFoundCount = 0;
     job.challengePending = false;
+    job.detectChapterList = std::exchange(m_detectNext, false) && mode == CollectionMode::TocLinks;
     if (!urls.isEmpty()) {
         status.setProgressMaximum(urls.count() - 1);
         status.setProgressVisible(true);

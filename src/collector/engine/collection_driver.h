@@ -63,6 +63,9 @@ public:
     ModeRunner *modeRunner(CollectionMode mode) const;
 
     void StartCollection(CollectionMode mode);
+    // "网址 → 自动识别章节目录": the contents grab on the address box's page that detects the
+    // book's chapter list, whatever the link filter and the option say.
+    void StartChapterListDetection();
     void PauseCollection();
     // Goes on with the page a verification stopped; false when no job waits for that.
     bool ResumeCollection();
@@ -125,6 +128,7 @@ private:
     bool m_pageFresh = false; // a load began whose page no handler has seen yet
     bool m_docReady = false;  // the page under way reached document-ready
     bool m_stoppedEarly = false; // the watchdog stopped it after document-ready
+    bool m_detectNext = false;   // the next start is a chapter-list detection
     QString m_loadUrl;        // what load() asked for last
     int m_attempt = 0;        // retries of m_loadUrl so far
     QTimer m_watchdog;        // the page-load time-out

@@ -22,6 +22,8 @@ struct CollectionJob {
     // No one is at the browser (a command-line run): a verification page ends the job without
     // asking anyone to pass it.
     bool unattended = false;
+    // This contents grab detects the book's chapter list whatever the filter and the option say.
+    bool detectChapterList = false;
 };
 
 } // namespace quillmoss::engine

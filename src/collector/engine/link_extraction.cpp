@@ -72,9 +72,10 @@ int mergeChapterList(tasks::UrlList &urls, const common::extract::ChapterList &l
 
 namespace {
 
-bool detectsChapters(const CollectionSettings &settings)
+bool detectsChapters(const CollectorContext &ctx)
 {
-    return settings.linkFilter().isEmpty() && settings.flag(CollectionSettings::Flag::AutoToc);
+    return ctx.job->detectChapterList
+        || (ctx.settings->linkFilter().isEmpty() && ctx.settings->flag(CollectionSettings::Flag::AutoToc));
 }
 
 } // namespace
@@ -84,7 +85,7 @@ common::CaptureSpec Getlink::captureSpec(const CollectorContext &ctx) const
     common::CaptureSpec spec;
     spec.bodyText = false;
     spec.links = true;
-    spec.pageModel = detectsChapters(*ctx.settings);
+    spec.pageModel = detectsChapters(ctx);
     return spec;
 }
 
@@ -134,7 +135,7 @@ void Getlink::finishDetected(CollectionDriver &driver)
 void Getlink::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
 {
     CollectorContext &ctx = driver.context();
-    if (detectsChapters(*ctx.settings)) {
+    if (detectsChapters(ctx)) {
         handleDetected(page, driver);
         return;
     }

@@ -230,6 +230,32 @@ private Q_SLOTS:
         QCOMPARE(rig.urls.title(2), QStringLiteral("第3章"));
     }
 
+    // "自动识别章节目录" detects the list even with a filter set and the option off; the
+    // next ordinary grab takes the filter's links again.
+    void detectionOnRequest()
+    {
+        Rig rig;
+        rig.settings.setFlag(CollectionSettings::Flag::AutoToc, false);
+        rig.settings.setText(CollectionSettings::Text::LinkFilter, QStringLiteral("/book/77/"));
+        const TocFixture f = tocFixture(QStringLiteral(QM_FIXTURES "/toc"), QStringLiteral("paged_next"));
+        for (const auto &[file, path] : f.pages) {
+            rig.html.insert(QStringLiteral("http://host") + path, readFile(f.dir + u'/' + file));
+        }
+        rig.settings.setStartAddress(QStringLiteral("http://host/book/77/"));
+        rig.driver->StartChapterListDetection();
+        QVERIFY(waitUntil([&] { return !rig.job.running; }, 3000));
+        QStringList lines;
+        for (const auto &e : rig.urls.entries()) {
+            lines.append(QUrl(e.url).path() + u'\t' + e.title + u'\t' + e.volume);
+        }
+        QCOMPARE(lines, f.expected.mid(2));
+        // An ordinary grab reads the page's links again (this fake page has none), not its model.
+        QVERIFY(rig.run(QStringLiteral("http://host/book/77/")));
+        QVERIFY(!rig.job.detectChapterList);
+        QCOMPARE(rig.job.pageCount, 1);
+        QCOMPARE(rig.job.itemCount, 0);
+    }
+
     void pageWithoutListSaysSo()
     {
         Rig rig;

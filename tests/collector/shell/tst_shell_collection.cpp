@@ -77,6 +77,7 @@ private Q_SLOTS:
     void unloadablePagesDoNotStopTheJob();
     void hangsChallengesAndLateText();
     void guiRunFromTheAddressBox();
+    void detectChapterListFromTheMenu();
     void browserEventsOfTheWindow();
     void thousandEntriesKeepTheWindowCurrent();
 
@@ -333,6 +334,37 @@ void TstShellCollection::guiRunFromTheAddressBox()
     combo->setEditText(m_site.url("/serial/1.html"));
     QTest::keyClick(combo, Qt::Key_Return);
     QCOMPARE(combo->count(), 1);
+}
+
+// "网址 → 自动识别章节目录": the book's chapters in reading order, the latest block and the
+// site's links left out, though a filter is set that every one of them matches.
+void TstShellCollection::detectChapterListFromTheMenu()
+{
+    QString toc = "<html><head><meta charset=\"utf-8\"><title>青崖记最新章节</title></head><body>"
+                  "<div class=\"nav\"><a href=\"/book/\">首页</a> <a href=\"/book/top.html\">排行榜</a></div>"
+                  "<h1>青崖记</h1><div class=\"latest\"><h2>最新章节</h2>"
+                  "<a href=\"/book/3.html\">第三章 归途</a><a href=\"/book/2.html\">第二章 风起</a></div>"
+                  "<div class=\"list\"><h2>正文</h2><ul>";
+    const QStringList titles{"第一章 初遇", "第二章 风起", "第三章 归途"};
+    for (int i = 0; i < titles.size(); ++i) {
+        toc += QString("<li><a href=\"/book/%1.html\">%2</a></li>").arg(i + 1).arg(titles.at(i));
+    }
+    m_site.page("/book/index.html", (toc + "</ul></div></body></html>").toUtf8(), "text/html; charset=utf-8");
+    Window win;
+    win.text3(0)->setText("/book/");
+    win.w->urls().append(m_site.url("/elsewhere.html"));
+    win.find<QComboBox>("Combo1")->setEditText(m_site.url("/book/index.html"));
+    QAction *detect = win.find<QAction>("menuurl_22");
+    QCOMPARE(detect->text(), QString("自动识别章节目录(&M)"));
+    detect->trigger();
+    QVERIFY(win.waitForEnd());
+    QStringList got;
+    for (int i = 0; i < win.w->urls().count(); ++i) {
+        got.append(win.w->urls().url(i) + ' ' + win.w->urls().title(i));
+    }
+    QCOMPARE(got, (QStringList{m_site.url("/book/1.html") + " 第一章 初遇", m_site.url("/book/2.html") + " 第二章 风起",
+                               m_site.url("/book/3.html") + " 第三章 归途"}));
+    QVERIFY(win.files().isEmpty());
 }
 
 void TstShellCollection::browserEventsOfTheWindow()

@@ -81,7 +81,8 @@ private Q_SLOTS:
         QMenu *m = w.urlMenu.menu();
         QCOMPARE(m->objectName(), QString("menuurl"));
         QCOMPARE(m->title(), QString("网址(&N)"));
-        QCOMPARE(m->actions().size(), 21);
+        QCOMPARE(m->actions().size(), 23);
+        QCOMPARE(w.window.findChild<QAction *>("menuurl_22")->text(), QString("自动识别章节目录(&M)"));
         QAction *a18 = w.window.findChild<QAction *>("menuurl_18");
         QVERIFY(a18);
         QCOMPARE(a18->text(), QString("获取其它浏览器浏览网址(&L)"));
@@ -218,7 +219,7 @@ private Q_SLOTS:
     {
         Window w;
         QCOMPARE(w.urlMenu.action(18), w.menus.action(shell::Item::UrlFromBrowsers));
-        QCOMPARE(w.urlMenu.menu()->actions().size(), 21);
+        QCOMPARE(w.urlMenu.menu()->actions().size(), 23);
         QCOMPARE(w.taskMenu.action(2), w.menus.action(shell::Item::TaskSave));
         QCOMPARE(w.taskMenu.menu()->actions().size(), 11);
         QCOMPARE(w.taskMenu.menu()->actions().at(3), w.menus.action(shell::Item::TaskShelf));

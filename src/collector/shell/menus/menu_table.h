@@ -87,6 +87,9 @@ namespace quillmoss::shell {
       u"获取系统中IE内核浏览器当前打开的网址到文章目录页输入框中", Cmd, "")                                          \
     S(Url, 19)                                                                                                         \
     I(UrlAutoClear, Url, 20, u"自动清空以前网址(&C)", "", u"点击获取列表按钮后先清空网址列表中的网址", FlagOn, "")   \
+    S(Url, 21)                                                                                                         \
+    I(UrlDetectToc, Url, 22, u"自动识别章节目录(&M)", "",                                                            \
+      u"从输入框中的目录页识别这本书的章节列表（跟随目录的后续页），按顺序填入网址列表", Cmd, "")                    \
                                                                                                                        \
     I(BrowseForward, Browse, 0, u"前进(&B)", "", u"前进到下一级网址", Cmd, "go-next")                                \
     I(BrowseBack, Browse, 1, u"后退(&F)", "Alt+Backspace", u"退回上一级网址", Cmd, "go-previous")                    \

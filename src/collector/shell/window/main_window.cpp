@@ -316,6 +316,8 @@ void MainWindow::connectOptions()
     for (int i = 0; i < modes.size(); ++i) {
         connect(modes[i], &QAction::triggered, this, [this, i] { m_driver->StartCollection(CollectionMode(i)); });
     }
+    connect(m_menus->action(Item::UrlDetectToc), &QAction::triggered, this,
+            [this] { m_driver->StartChapterListDetection(); });
     connect(m_menus->action(Item::TextReflow), &QAction::triggered, this, &MainWindow::reflowEditor);
     for (QAction *a : m_menus->items(Menu::Reflow)) {
         if (!a->isSeparator()) {
