@@ -218,17 +218,15 @@ void CollectionDriver::DispatchPage(bool topLevel)
     if (!topLevel && m_pageFresh) {
         m_docReady = true;
     }
-    const bool counts = !m_ctx.settings->waitFullLoad() || (topLevel && !web->isBusy());
+    PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get();
+    const bool early = !m_ctx.settings->waitFullLoad() || (handler && handler->handlesAtDocumentReady());
+    const bool counts = early || (topLevel && !web->isBusy());
     if (!counts || !m_ctx.job->running) {
         return;
     }
     // The browser reports a page more than once (document ready, then the full load); the
     // handler works on the whole page, so it runs once per load.
-    if (!m_pageFresh) {
-        return;
-    }
-    PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get();
-    if (!handler) {
+    if (!m_pageFresh || !handler) {
         return;
     }
     m_pageFresh = false;

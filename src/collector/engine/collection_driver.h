@@ -35,6 +35,10 @@ public:
     virtual bool pageShowsNotice(const common::PageSnapshot &page, const CollectorContext &ctx) const;
     // Whether a page whose notice outlasts the wait fails (article modes) or is handled as it is.
     virtual bool noticeFailsPage() const { return false; }
+    // Whether the page is handled once its document is ready, whatever the settings say, as
+    // a handler does whose preparePage waits, bounded, for the parts it needs: a part that
+    // never arrives (a picture on a server that does not answer) then holds up nothing.
+    virtual bool handlesAtDocumentReady() const { return false; }
 };
 
 // A mode that walks the URL list itself instead of reacting to page events (professional

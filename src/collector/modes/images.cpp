@@ -11,7 +11,18 @@
 
 namespace quillmoss::modes {
 
-Getimg::Getimg(common::HttpClient &http, QObject *parent) : QObject(parent), m_http(http) {}
+namespace {
+
+// The longest a picture may take, its retries included, when the page time-out is off.
+constexpr int kPictureLimitMs = 60000;
+
+} // namespace
+
+Getimg::Getimg(common::HttpClient &http, QObject *parent) : QObject(parent), m_http(http)
+{
+    m_pictureTimer.setSingleShot(true);
+    connect(&m_pictureTimer, &QTimer::timeout, this, &Getimg::onPictureTimeout);
+}
 
 Getimg::~Getimg()
 {
@@ -180,6 +191,9 @@ void Getimg::nextImage()
         m_path = path;
         m_sizeFromBytes = sizeFromBytes;
         m_attempt = 0;
+        ++m_picture;
+        const int limit = m_driver->policy().pageTimeoutMs();
+        m_pictureTimer.start(limit > 0 ? limit : kPictureLimitMs);
         startDownload();
         return;
     }
@@ -212,9 +226,16 @@ void Getimg::onImageDone(const common::DownloadResult &result)
     const engine::FetchPolicy &policy = m_driver->policy();
     if (!result.ok && engine::isRetryableStatus(result.status) && m_attempt < policy.retries) {
         ++m_attempt;
-        QTimer::singleShot(policy.backoffMs(m_attempt, result.retryAfterSec), this, [this] { startDownload(); });
+        const int picture = m_picture;
+        QTimer::singleShot(policy.backoffMs(m_attempt, result.retryAfterSec), this, [this, picture] {
+            // (The picture's time may have run out during the pause.)
+            if (m_picture == picture) {
+                startDownload();
+            }
+        });
         return;
     }
+    m_pictureTimer.stop();
     bool saved = result.ok;
     if (saved && m_sizeFromBytes) {
         const common::ImageSize size = common::ReadImageSize(QByteArrayView(bytes));
@@ -231,6 +252,18 @@ void Getimg::onImageDone(const common::DownloadResult &result)
     } else {
         ++m_failed;
     }
+    nextImage();
+}
+
+void Getimg::onPictureTimeout()
+{
+    if (m_current) {
+        m_current->abort();
+        m_current->deleteLater();
+        m_current = nullptr;
+    }
+    ++m_picture; // a retry still waiting goes nowhere
+    ++m_failed;
     nextImage();
 }
 

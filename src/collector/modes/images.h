@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <deque>
 
@@ -33,6 +34,9 @@ public:
     void preparePage(engine::CollectionDriver &driver, std::function<void()> ready) override;
     // The entry is marked failed and the walk goes on; a next-page walk ends there.
     void pageFailed(const QString &reason, engine::CollectionDriver &driver) override;
+    // The page is read once its document is ready: preparePage's bounded wait for the
+    // pictures stands in for the full load, which a picture that never arrives holds up.
+    bool handlesAtDocumentReady() const override { return true; }
 
     // Pictures that could not be saved in the current job.
     int failedCount() const { return m_failed; }
@@ -51,6 +55,8 @@ private:
     // Lists a picture in the editor, the record of the pictures taken.
     void listPicture(const QString &src, int width, int height);
     void onImageDone(const common::DownloadResult &result);
+    // The picture took longer than its time: dropped, counted as not saved.
+    void onPictureTimeout();
     void finishPage();
     // Checks the current entry when asked and loads the next unchecked one, or ends the job.
     void nextEntry(bool checkCurrent);
@@ -63,10 +69,12 @@ private:
     QString m_src;  // the picture on its way, and where it goes
     QString m_path;
     int m_attempt = 0;
+    int m_picture = 0; // counts the pictures started, so that a late retry knows its own
     bool m_sizeFromBytes = false; // a lazy picture: fetched into memory, its size read, then saved
     int m_minWidth = 0;
     int m_minHeight = 0;
     int m_failed = 0;
+    QTimer m_pictureTimer; // bounds one picture, its retries included
 };
 
 } // namespace quillmoss::modes

@@ -6,6 +6,7 @@
 #include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
+#include "test_files.h"
 #include "web_collector_rig.h"
 
 #include <QBuffer>
@@ -29,6 +30,56 @@ QByteArray picture(int w, int h, const char *format)
     buf.open(QIODevice::WriteOnly);
     img.save(&buf, format);
     return bytes;
+}
+
+// A GIF of one colour, written by hand since Qt writes none: 3-bit codes with a clear code
+// before every two pixels, so that the code size never grows.
+QByteArray gif(int w, int h)
+{
+    QByteArray b("GIF89a");
+    const auto le16 = [&b](int v) {
+        b.append(char(v & 0xff));
+        b.append(char(v >> 8));
+    };
+    le16(w);
+    le16(h);
+    b.append(QByteArray::fromHex("800000" "2a8040" "ffffff")); // a table of two colours
+    b.append(',');
+    le16(0);
+    le16(0);
+    le16(w);
+    le16(h);
+    b.append('\0');
+    b.append(char(2)); // the smallest code size
+    QByteArray data;
+    quint32 acc = 0;
+    int bits = 0;
+    const auto put = [&](int code) {
+        acc |= quint32(code) << bits;
+        for (bits += 3; bits >= 8; bits -= 8) {
+            data.append(char(acc & 0xff));
+            acc >>= 8;
+        }
+    };
+    for (int i = 0; i < w * h; i += 2) {
+        put(4);
+        put(0);
+        if (i + 1 < w * h) {
+            put(0);
+        }
+    }
+    put(5);
+    if (bits > 0) {
+        data.append(char(acc & 0xff));
+    }
+    for (qsizetype i = 0; i < data.size(); i += 255) {
+        const QByteArray part = data.mid(i, 255);
+        b.append(char(part.size()));
+        b.append(part);
+    }
+    b.append('\0');
+    b.append(';');
+    return b;
 }
 
 QByteArray html(const QString &body) { return ("<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>").toUtf8(); }
@@ -163,6 +214,77 @@ private Q_SLOTS:
         QVERIFY(!rig.editor.text().contains("ph.gif"));
         // Each real picture fetched by us once, the placeholder and the small candidate never.
         QCOMPARE(fetchedByUs("/lazy/"), QStringList({"/lazy/a.png", "/lazy/b.png", "/lazy/c.png", "/lazy/d.png"}));
+    }
+
+    // One page of lazy pictures with a placeholder that never arrives, a broken inline
+    // placeholder and a GIF candidate: its pictures are saved as they were served and the
+    // walk ends, whether a one-entry list or a next-page name without a link leads it. A
+    // picture that never finishes or is no picture is left out.
+    void onePageLazyGalleryEnds_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::addColumn<QString>("d");
+        QTest::addColumn<QStringList>("saved");
+        const QStringList all{"a.png", "c.gif", "d.jpg"};
+        QTest::newRow("one-entry list") << true << "picture" << all;
+        QTest::newRow("no next page") << false << "picture" << all;
+        QTest::newRow("a picture that never ends") << true << "trickle" << QStringList{"a.png", "c.gif"};
+        QTest::newRow("no picture behind the address") << false << "page" << QStringList{"a.png", "c.gif"};
+    }
+    void onePageLazyGalleryEnds()
+    {
+        QFETCH(bool, fromList);
+        QFETCH(QString, d);
+        QFETCH(QStringList, saved);
+        const QByteArray a = picture(800, 600, "PNG");
+        const QByteArray c = gif(320, 240);
+        QCOMPARE(QImage::fromData(c).size(), QSize(320, 240));
+        m_server.page("/one/a.png", a, "image/png");
+        m_server.page("/one/c.gif", c, "image/gif");
+        LocalHttpServer::Response dr;
+        dr.contentType = "image/jpeg";
+        dr.body = picture(300, 200, "JPEG");
+        if (d == "trickle") {
+            dr.trickleMs = 500;
+        } else if (d == "page") {
+            dr.contentType = "text/html";
+            dr.body = html("<p>图片已删除</p>");
+        }
+        m_server.route("/one/d.jpg", dr);
+        m_server.page("/one/f.jpg", picture(120, 120, "JPEG"), "image/jpeg");
+        LocalHttpServer::Response hang;
+        hang.neverAnswer = true;
+        m_server.route("/one/b.png", hang);
+        m_server.page("/one/g.html",
+                      html("<img src=b.png data-src=a.png width=800 height=600>"
+                           "<img src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\" data-original=d.jpg>"
+                           "<img srcset=\"c.gif 640w\" src=f.jpg>"));
+        WebRig rig;
+        if (d == "trickle") {
+            rig.policy.pageTimeoutSec = 3; // a picture's time is the page time-out
+        }
+        QWebEngineView view;
+        view.setPage(rig.web.page());
+        view.resize(1000, 700);
+        view.show();
+        rig.settings.setText(CollectionSettings::Text::TextStart, "100");
+        rig.settings.setText(CollectionSettings::Text::TextEnd, "100");
+        if (fromList) {
+            rig.urls.append(m_server.url("/one/g.html"));
+        } else {
+            rig.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+            rig.settings.setStartAddress(m_server.url("/one/g.html"));
+        }
+        QVERIFY(rig.run(CollectionMode::BatchImages, 40000));
+        QCOMPARE(rig.prompter.messages.size(), 1);
+        const QString counts = QString("1个网页上的%1个图片").arg(saved.size());
+        QVERIFY2(rig.prompter.messages.first().contains(counts), qPrintable(rig.prompter.messages.first()));
+        QCOMPARE(rig.fileNames(), saved);
+        QCOMPARE(readFile(rig.dir.filePath("a.png")), a);
+        QCOMPARE(readFile(rig.dir.filePath("c.gif")), c);
+        if (saved.contains("d.jpg")) {
+            QCOMPARE(readFile(rig.dir.filePath("d.jpg")), dr.body);
+        }
     }
 };
 
