@@ -171,6 +171,9 @@ private Q_SLOTS:
         QCOMPARE(chapters(2).size(), 4);
         QVERIFY(allText(2).contains(shelf_site::chapterLine(2, 2)));
         QVERIFY(allText(3).contains(shelf_site::chapterLine(3, 2)));
+        // The placeholder's file took the chapter: no second copy beside it.
+        QCOMPARE(chapters(3).size(), 4);
+        QVERIFY(!allText(3).contains(shelf_site::placeholderLine()));
         for (int k = 1; k <= 3; ++k) {
             QVERIFY2(QFileInfo::exists(QDir(folderOf(k)).filePath(shelf_site::bookName(k) + ".epub")), qPrintable(r.err));
         }

@@ -165,6 +165,9 @@ private Q_SLOTS:
         QCOMPARE(chapters(2).size(), 4);
         QVERIFY(allText(2).contains(shelf_site::chapterLine(2, 2)));
         QVERIFY(allText(3).contains(shelf_site::chapterLine(3, 2)));
+        // The placeholder's file took the chapter: no second copy beside it.
+        QCOMPARE(chapters(3).size(), 4);
+        QVERIFY(!allText(3).contains(shelf_site::placeholderLine()));
         // The updated books' EPUBs are made anew; the others are left as they were.
         for (int k = 1; k <= 5; ++k) {
             QCOMPARE(head(epubOf(k)), k <= 3 ? QByteArray("PK") : QByteArray("ol"));
