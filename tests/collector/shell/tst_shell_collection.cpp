@@ -2,6 +2,7 @@
 #include "collector/engine/collection_driver.h"
 #include "collector/files/file_list.h"
 #include "collector/shell/panes/file_pane.h"
+#include "collector/shell/panes/url_list_view.h"
 #include "collector/shell/window/main_window.h"
 #include "common/text/ansi_file.h"
 #include "common/webengine/web_engine_page_view.h"
@@ -416,12 +417,17 @@ void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
     }
     auto *pane = win.find<quillmoss::shell::FilePane>("FilePane");
     const int listedBefore = pane->listings();
+    auto *list1 = win.find<quillmoss::shell::UrlListBox>("List1");
+    const int marksBefore = list1->markRepaints();
+    int rowMoves = 0;
+    QObject::connect(list1->selectionModel(), &QItemSelectionModel::currentChanged, list1, [&rowMoves] { ++rowMoves; });
     QElapsedTimer clock;
     clock.start();
     win.start(int(CollectionMode::ProfessionalArticles));
     QVERIFY(win.waitForEnd(1, 120000));
     const double seconds = clock.elapsed() / 1000.0;
     const int listed = pane->listings() - listedBefore;
+    const int marks = list1->markRepaints() - marksBefore;
 
     QCOMPARE(win.files().size(), kEntries);
     const QStringList shown = quillmoss::files::listFiles(win.dir.path(), "*.txt");
@@ -437,6 +443,21 @@ void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
     // Four a second at most, plus the first and the last; far fewer than one per file.
     QVERIFY2(listed <= 4 * seconds + 3, qPrintable(QString("%1 listings in %2 s").arg(listed).arg(seconds)));
     QVERIFY2(listed < kEntries / 4, qPrintable(QString("%1 listings").arg(listed)));
+
+    // List1: every entry checked and shown as the model has it, the current row on the
+    // model's current entry; the marks and the current row moved a few times a second.
+    const quillmoss::tasks::UrlList &urls = win.w->urls();
+    QCOMPARE(list1->model()->rowCount(), kEntries);
+    for (int i = 0; i < kEntries; ++i) {
+        QVERIFY2(urls.isChecked(i), qPrintable(QString("entry %1").arg(i + 1)));
+        const QModelIndex row = list1->model()->index(i, 0);
+        QCOMPARE(row.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QCOMPARE(row.data().toString(), site.url(QString("/p/%1").arg(i + 1)));
+    }
+    QCOMPARE(list1->currentIndex().row(), urls.currentIndex());
+    QVERIFY2(marks >= 1 && marks <= 4 * seconds + 3, qPrintable(QString("%1 mark repaints in %2 s").arg(marks).arg(seconds)));
+    QVERIFY2(rowMoves <= 4 * seconds + 3, qPrintable(QString("%1 row moves in %2 s").arg(rowMoves).arg(seconds)));
+    QVERIFY2(rowMoves < kEntries / 4, qPrintable(QString("%1 row moves").arg(rowMoves)));
 }
 
 QTEST_MAIN(TstShellCollection)

@@ -37,6 +37,47 @@ protected:
 
 } // namespace
 
+UrlListBox::UrlListBox(QWidget *parent) : QListView(parent), m_marks(250, [this] { showMarks(); }) {}
+
+void UrlListBox::setPaced(bool paced)
+{
+    m_paced = paced;
+    if (!paced) {
+        m_marks.flush();
+    }
+}
+
+void UrlListBox::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)
+{
+    if (!m_paced || roles != QList<int>{Qt::CheckStateRole} || !topLeft.isValid() || !bottomRight.isValid()) {
+        if (roles.contains(Qt::CheckStateRole)) {
+            ++m_markRepaints;
+        }
+        QListView::dataChanged(topLeft, bottomRight, roles);
+        return;
+    }
+    m_first = m_first < 0 ? topLeft.row() : qMin(m_first, topLeft.row());
+    m_last = qMax(m_last, bottomRight.row());
+    m_marks.request();
+}
+
+void UrlListBox::showMarks()
+{
+    if (m_first < 0 || !model()) {
+        return;
+    }
+    // Rows may have gone since the marks changed: repaint what is left of the range.
+    const int rows = model()->rowCount(rootIndex());
+    const int first = qMin(m_first, rows - 1);
+    const int last = qMin(m_last, rows - 1);
+    m_first = m_last = -1;
+    if (first >= 0) {
+        ++m_markRepaints;
+        QListView::dataChanged(model()->index(first, 0, rootIndex()), model()->index(last, 0, rootIndex()),
+                               {Qt::CheckStateRole});
+    }
+}
+
 UrlListView::UrlListView(QListView *list, tasks::UrlList *urls, tasks::UrlCommands *commands, QMenu *urlMenu)
     : QObject(list), m_list(list), m_viewport(list->viewport()), m_urls(urls), m_commands(commands), m_menu(urlMenu),
       m_currentPacer(250, [this] { showCurrent(m_urls->currentIndex()); })

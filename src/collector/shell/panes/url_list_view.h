@@ -4,12 +4,12 @@
 
 #include <QFont>
 #include <QList>
+#include <QListView>
 #include <QObject>
 #include <Qt>
 
 class QAbstractButton;
 class QLineEdit;
-class QListView;
 class QMenu;
 class QMimeData;
 
@@ -19,6 +19,31 @@ class UrlList;
 } // namespace quillmoss::tasks
 
 namespace quillmoss::shell {
+
+// The list box List1. During a run every collected entry gets its check mark; the model
+// changes at once, but the box repaints the marks at most a few times a second (all of
+// them when pacing ends). Any other change of an entry shows at once.
+class UrlListBox final : public QListView {
+public:
+    explicit UrlListBox(QWidget *parent = nullptr);
+
+    void setPaced(bool paced);
+    // How many check-mark changes the box has repainted (one for each folded batch).
+    int markRepaints() const { return m_markRepaints; }
+
+protected:
+    void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
+                     const QList<int> &roles = QList<int>()) override;
+
+private:
+    void showMarks();
+
+    bool m_paced = false;
+    int m_first = -1; // rows whose marks wait to be repainted
+    int m_last = -1;
+    int m_markRepaints = 0;
+    common::Pacer m_marks;
+};
 
 // Binds the list box List1 to the UrlList: click, right button (the URL menu), tooltips,
 // text drops, the current entry both ways, and SetListExtent. Attach to an existing view.

@@ -3,6 +3,7 @@
 #include "collector/shell/panes/editor_pane.h"
 #include "collector/shell/panes/file_pane.h"
 #include "collector/shell/panes/file_viewer.h"
+#include "collector/shell/panes/url_list_view.h"
 #include "collector/shell/twips.h"
 #include "collector/shell/window/main_layout.h"
 #include "collector/tasks/url_list.h"
@@ -150,7 +151,7 @@ QWidget *MainPanes::buildUrlPane()
     frames[1] = pane;
     auto *box = new QVBoxLayout(pane);
     box->setContentsMargins(4, 4, 4, 4);
-    list1 = new QListView(pane);
+    list1 = new UrlListBox(pane);
     list1->setObjectName(QStringLiteral("List1"));
     list1->setModel(m_urls);
     list1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -165,14 +166,6 @@ QWidget *MainPanes::buildUrlPane()
     importRow->addWidget(text4, 1);
     importRow->addWidget(cmdaddurl);
     box->addLayout(importRow);
-    // The current entry is the list's selection, both ways.
-    QObject::connect(m_urls, &tasks::UrlList::currentChanged, m_window, [this](int i) {
-        const QModelIndex idx = m_urls->index(i, 0);
-        list1->selectionModel()->setCurrentIndex(idx, QItemSelectionModel::ClearAndSelect);
-        if (idx.isValid()) {
-            list1->scrollTo(idx);
-        }
-    });
     QObject::connect(list1, &QListView::clicked, m_window, [this](const QModelIndex &idx) {
         if (idx.isValid() && idx.row() != m_urls->currentIndex()) {
             m_urls->setCurrentIndex(idx.row());

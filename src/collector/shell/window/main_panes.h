@@ -26,6 +26,7 @@ namespace quillmoss::shell {
 class EditorPane;
 class FilePane;
 class FileViewer;
+class UrlListBox;
 
 // The main window's panes and the controls named by the collection, built top to bottom,
 // left column first, into the window's central widget. The window wires what they do.
@@ -45,7 +46,7 @@ struct MainPanes {
     QPushButton *cmdurl = nullptr;
     QPushButton *cmdtxt = nullptr;
     QPushButton *cmdsave = nullptr;
-    QListView *list1 = nullptr;
+    UrlListBox *list1 = nullptr;
     QLineEdit *text4 = nullptr;
     QPushButton *cmdaddurl = nullptr;
     QWebEngineView *browser = nullptr;

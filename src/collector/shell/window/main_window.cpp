@@ -376,6 +376,7 @@ void MainWindow::onRunningChanged(bool running)
     m_panes.files->setPaced(running);
     m_status->setPaced(running);
     m_urlView->setPaced(running);
+    m_panes.list1->setPaced(running);
     // The audit (and the optional clean and book) covers the chapters an article run saved.
     const bool articles =
         m_job.mode >= CollectionMode::OnePageArticles && m_job.mode <= CollectionMode::PageByPageArticles;
