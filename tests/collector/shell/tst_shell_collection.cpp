@@ -4,6 +4,7 @@
 #include "collector/shell/panes/file_pane.h"
 #include "collector/shell/panes/url_list_view.h"
 #include "collector/shell/window/main_window.h"
+#include "collector/shell/window/window_settings.h"
 #include "common/text/ansi_file.h"
 #include "common/webengine/web_engine_page_view.h"
 #include "local_http_server.h"
@@ -419,6 +420,8 @@ void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
     const int listedBefore = pane->listings();
     auto *list1 = win.find<quillmoss::shell::UrlListBox>("List1");
     const int marksBefore = list1->markRepaints();
+    auto &settings = static_cast<quillmoss::shell::WindowSettings &>(win.w->settings());
+    const int addressesBefore = settings.addressShows();
     int rowMoves = 0;
     QObject::connect(list1->selectionModel(), &QItemSelectionModel::currentChanged, list1, [&rowMoves] { ++rowMoves; });
     QElapsedTimer clock;
@@ -428,6 +431,7 @@ void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
     const double seconds = clock.elapsed() / 1000.0;
     const int listed = pane->listings() - listedBefore;
     const int marks = list1->markRepaints() - marksBefore;
+    const int addresses = settings.addressShows() - addressesBefore;
 
     QCOMPARE(win.files().size(), kEntries);
     const QStringList shown = quillmoss::files::listFiles(win.dir.path(), "*.txt");
@@ -458,6 +462,10 @@ void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
     QVERIFY2(marks >= 1 && marks <= 4 * seconds + 3, qPrintable(QString("%1 mark repaints in %2 s").arg(marks).arg(seconds)));
     QVERIFY2(rowMoves <= 4 * seconds + 3, qPrintable(QString("%1 row moves in %2 s").arg(rowMoves).arg(seconds)));
     QVERIFY2(rowMoves < kEntries / 4, qPrintable(QString("%1 row moves").arg(rowMoves)));
+    // The address box ends on the last entry, given to it a few times a second.
+    QCOMPARE(win.find<QComboBox>("Combo1")->currentText(), site.url(QString("/p/%1").arg(kEntries)));
+    QVERIFY2(addresses <= 4 * seconds + 3, qPrintable(QString("%1 addresses in %2 s").arg(addresses).arg(seconds)));
+    QVERIFY2(addresses < kEntries / 4, qPrintable(QString("%1 addresses").arg(addresses)));
 }
 
 QTEST_MAIN(TstShellCollection)

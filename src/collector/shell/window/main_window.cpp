@@ -377,6 +377,7 @@ void MainWindow::onRunningChanged(bool running)
     m_status->setPaced(running);
     m_urlView->setPaced(running);
     m_panes.list1->setPaced(running);
+    m_settings->setPaced(running);
     // The audit (and the optional clean and book) covers the chapters an article run saved.
     const bool articles =
         m_job.mode >= CollectionMode::OnePageArticles && m_job.mode <= CollectionMode::PageByPageArticles;
@@ -412,6 +413,7 @@ void MainWindow::loadAddress(const QString &url)
 
 void MainWindow::addressEntered()
 {
+    m_settings->flushAddress();
     const QString url = m_panes.combo1->currentText();
     loadAddress(url);
     if (m_panes.combo1->findText(url, Qt::MatchExactly | Qt::MatchCaseSensitive) < 0) {
@@ -513,7 +515,7 @@ void MainWindow::buildEditorMenus()
     t.fileOpened = [this](const QString &path) {
         m_panes.files->setSelectedIndex(int(m_panes.files->fileNames().indexOf(QFileInfo(path).fileName())));
     };
-    t.addressText = [this] { return m_panes.combo1->currentText(); };
+    t.addressText = [this] { return m_settings->text(engine::CollectionSettings::Text::StartAddress); };
     t.setAddressText = [this](const QString &url) { m_panes.combo1->setEditText(url); };
     t.versionCaption = versionCaption();
     m_textMenu = new TextMenu(t, this, *m_menus);

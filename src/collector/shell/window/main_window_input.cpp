@@ -6,6 +6,7 @@
 #include "collector/shell/menus/text_menu.h"
 #include "collector/shell/panes/editor_pane.h"
 #include "collector/shell/window/status_panels.h"
+#include "collector/shell/window/window_settings.h"
 #include "common/webengine/web_engine_page_view.h"
 
 #include <QComboBox>
@@ -52,8 +53,9 @@ void MainWindow::markerFocused(int index)
         return;
     }
     if (index == 0) {
-        if (!m_panes.combo1->currentText().isEmpty()) {
-            field->setText(engine::filterFromAddress(m_panes.combo1->currentText()));
+        const QString address = m_settings->text(engine::CollectionSettings::Text::StartAddress);
+        if (!address.isEmpty()) {
+            field->setText(engine::filterFromAddress(address));
         }
         return;
     }
@@ -106,6 +108,23 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     // The box holds the keyboard focus for its line edit and hands keys and focus on by a
     // direct call that filters never see, so both are watched.
     if (address && (watched == address || watched == m_panes.combo1)) {
+        // Whatever the user does in the box starts from the latest address of a run.
+        switch (type) {
+        case QEvent::KeyPress:
+        case QEvent::ShortcutOverride:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::FocusIn:
+        case QEvent::InputMethod:
+        case QEvent::ContextMenu:
+        case QEvent::DragEnter:
+        case QEvent::Drop:
+        case QEvent::Wheel:
+            m_settings->flushAddress();
+            break;
+        default:
+            break;
+        }
         if (type == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {

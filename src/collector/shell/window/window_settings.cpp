@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
+#include <utility>
+
 namespace quillmoss::shell {
 
 namespace {
@@ -17,9 +19,36 @@ bool checked(const QAction *a, bool fallback)
 
 } // namespace
 
+WindowSettings::WindowSettings(const Controls &controls) : m_c(controls), m_addressPacer(250, [this] { showAddress(); })
+{
+}
+
+void WindowSettings::setPaced(bool paced)
+{
+    m_paced = paced;
+    if (!paced) {
+        m_addressPacer.flush();
+    }
+}
+
+void WindowSettings::showAddress()
+{
+    if (!m_address) {
+        return;
+    }
+    const QString value = *std::exchange(m_address, std::nullopt);
+    if (m_c.combo1) {
+        ++m_addressShows;
+        m_c.combo1->setEditText(value);
+    }
+}
+
 QString WindowSettings::text(Text field) const
 {
     if (field == Text::StartAddress) {
+        if (m_address) {
+            return *m_address;
+        }
         return m_c.combo1 ? m_c.combo1->currentText() : QString();
     }
     const QLineEdit *edit = m_c.text3[size_t(field)];
@@ -29,8 +58,11 @@ QString WindowSettings::text(Text field) const
 void WindowSettings::setText(Text field, const QString &value)
 {
     if (field == Text::StartAddress) {
-        if (m_c.combo1) {
-            m_c.combo1->setEditText(value);
+        m_address = value;
+        if (m_paced) {
+            m_addressPacer.request();
+        } else {
+            showAddress();
         }
         return;
     }

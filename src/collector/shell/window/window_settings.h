@@ -1,10 +1,12 @@
 #pragma once
 
 #include "collector/core/collection_settings.h"
+#include "common/ui/pacer.h"
 
 #include <QPointer>
 
 #include <array>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -32,8 +34,16 @@ public:
         QAction *autoToc = nullptr;            // "选项 → 无过滤关键字时自动识别章节目录"
     };
 
-    explicit WindowSettings(const Controls &controls) : m_c(controls) {}
+    explicit WindowSettings(const Controls &controls);
     Controls &controls() { return m_c; }
+
+    // During a run the entry being collected goes into the address box after every entry;
+    // while paced the box shows it at most a few times a second (text() gives the latest at
+    // once). Turning it off, or flushAddress(), shows a waiting address now.
+    void setPaced(bool paced);
+    void flushAddress() { m_addressPacer.flush(); }
+    // How many times the address box was given a new text (the test's hook).
+    int addressShows() const { return m_addressShows; }
 
     QString text(Text field) const override;
     void setText(Text field, const QString &value) override;
@@ -42,7 +52,13 @@ public:
     common::ReflowOptions reflowOptions() const override;
 
 private:
+    void showAddress();
+
     Controls m_c;
+    bool m_paced = false;
+    std::optional<QString> m_address; // waiting for the box
+    int m_addressShows = 0;
+    common::Pacer m_addressPacer;
 };
 
 } // namespace quillmoss::shell
