@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace quillmoss;
@@ -19,8 +20,17 @@ using bench::kEntries;
 
 namespace {
 
+// Processor seconds of the whole process (every thread) so far: on a busy machine the wall
+// time of a run moves with the other load, its processor time less.
+double cpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 // The window as a user starts it, with its default settings, saving into a fresh folder.
-double runWindow(bench::ServerThread &server, int *saved)
+double runWindow(bench::ServerThread &server, int *saved, double *cpu)
 {
     QTemporaryDir dir;
     bench::SilentPrompter prompter;
@@ -46,12 +56,14 @@ double runWindow(bench::ServerThread &server, int *saved)
     QAction *start = window.findChild<QAction *>(
         QStringLiteral("menuzqfs_%1").arg(int(engine::CollectionMode::ProfessionalArticles)));
     QElapsedTimer t;
+    const double cpu0 = cpuSeconds();
     t.start();
     start->trigger();
     if (window.driver().isRunning()) {
         loop.exec();
     }
     const double secs = t.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds() - cpu0;
     *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
     return secs;
 }
@@ -79,14 +91,19 @@ int main(int argc, char **argv)
     std::printf("bench_window: %d entries, %lld bytes a page, professional mode\n", kEntries, server.pageBytes());
 
     int saved = 0;
-    const double window = runWindow(server, &saved);
+    double windowCpu = 0;
+    const double window = runWindow(server, &saved, &windowCpu);
     if (saved != kEntries) {
         std::printf("  WARNING: the window saved %d of %d\n", saved, kEntries);
     }
+    const double cpu1 = cpuSeconds();
     const double models = runModels(server);
+    const double modelsCpu = cpuSeconds() - cpu1;
     std::printf("  through the window     %7.3f s  %8.1f entries/s\n", window, kEntries / window);
     std::printf("  models alone           %7.3f s  %8.1f entries/s\n", models, kEntries / models);
     std::printf("  window over models: %+.1f %% (goal <= +10 %%)\n", (window / models - 1) * 100);
+    std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", windowCpu, modelsCpu,
+                (windowCpu / modelsCpu - 1) * 100);
 
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (curl.isEmpty()) {
