@@ -242,6 +242,9 @@ bool endsSentence(QStringView t)
                             || t.back() == u'!' || t.back() == u'?' || t.back() == u'…');
 }
 
+// Text outside links, around a hidden block, below which the page shows no article of its own.
+constexpr qint64 kVeiledPageTextChars = 1000;
+
 struct Options {
     bool skipUnlikely = true;
     bool classWeights = true;
@@ -262,6 +265,7 @@ public:
 
 private:
     void computeVisibility();
+    QList<bool> revealedHiding() const;
     void computeCounts();
     int classWeight(qsizetype i) const;
     double linkDensity(qsizetype i) const;
@@ -288,16 +292,59 @@ private:
 
 Engine::Engine(const PageModel &page) : m_page(page), m_n(page.nodes.size()) {}
 
+QList<bool> Engine::revealedHiding() const
+{
+    // The text each element holds, seen or not (scripts, styles and the like never count),
+    // and how much of it is outside links.
+    QList<qint64> chars(m_n, 0);
+    QList<qint64> plain(m_n, 0);
+    QList<bool> inLink(m_n, false);
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const PageNode &node = m_page.nodes.at(i);
+        inLink[i] = node.tag == Tag::A || (node.parent >= 0 && inLink.at(node.parent));
+    }
+    for (qsizetype i = m_n - 1; i >= 0; --i) {
+        const PageNode &node = m_page.nodes.at(i);
+        if (node.tag >= Tag::Audio) {
+            chars[i] = 0;
+            plain[i] = 0;
+        } else if (node.tag == Tag::Text) {
+            chars[i] = m_page.texts.at(node.data).size();
+            plain[i] = inLink.at(i) ? 0 : chars.at(i);
+        }
+        if (node.parent >= 0) {
+            chars[node.parent] += chars.at(i);
+            plain[node.parent] += plain.at(i);
+        }
+    }
+    QList<bool> revealed(m_n, false);
+    const qint64 total = m_n > 0 ? chars.at(0) : 0;
+    const qint64 totalPlain = m_n > 0 ? plain.at(0) : 0;
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const PageNode &node = m_page.nodes.at(i);
+        // An element hidden by style that holds most of the page's text, while what is left
+        // around it is menus and a few lines, is what the reader came for: kept back until a
+        // script that did not run (or has not yet) shows it. Hidden text beside a visible
+        // article stays hidden: tabs, slides, a second version.
+        if ((node.hidden & HiddenByStyle) && node.tag < Tag::Audio && node.tag != Tag::Head
+            && chars.at(i) > 2 * (total - chars.at(i)) && totalPlain - plain.at(i) < kVeiledPageTextChars) {
+            revealed[i] = true;
+        }
+    }
+    return revealed;
+}
+
 void Engine::computeVisibility()
 {
     m_visible.resize(m_n);
     m_inLink.resize(m_n);
+    const QList<bool> revealed = revealedHiding();
     for (qsizetype i = 0; i < m_n; ++i) {
         const PageNode &node = m_page.nodes.at(i);
         const bool parentVisible = node.parent < 0 || m_visible.at(node.parent);
         // A hidden document or body is a guard that the page's scripts lift (against framing,
         // or until its fonts arrive): the reader sees the page.
-        const bool guard = node.tag == Tag::Html || node.tag == Tag::Body;
+        const bool guard = node.tag == Tag::Html || node.tag == Tag::Body || revealed.at(i);
         m_visible[i] = parentVisible && (guard || !(node.hidden & HiddenByStyle)) && node.tag < Tag::Audio;
         m_inLink[i] = node.tag == Tag::A || (node.parent >= 0 && m_inLink.at(node.parent));
         if (m_body < 0 && node.tag == Tag::Body) {

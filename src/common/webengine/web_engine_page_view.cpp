@@ -128,9 +128,9 @@ const char kCaptureJs[] = R"JS(
   var root = document.documentElement;
   if (spec.pageModel && root) {
     // Document order without recursion: 1 opens an element (tag, hidden flags, id, class,
-    // role, href or an option's value, rel), 0 is a text, -1 closes. A hidden element goes without its content.
+    // role, href or an option's value, rel), 0 is a text, -1 closes.
     var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|math|canvas|audio|video|option|textarea)$/;
-    var bgs = new Map();
+    var bgs = new Map(), vis = new Map();
     var rgb = function (c) {
       var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(c || '');
       if (!m || (m[4] !== undefined && parseFloat(m[4]) < 0.05)) return null;
@@ -156,8 +156,12 @@ const char kCaptureJs[] = R"JS(
       if (n.nodeType !== 1) continue;
       var tag = String(n.localName || '').toLowerCase(), h = 0, cs = null;
       try { cs = getComputedStyle(n); } catch (e) {}
+      // Visibility passes to the children: only the element that hides is marked, so that the
+      // engine can tell one veil over the article from junk hidden inside it.
+      var hv = !!cs && (cs.visibility === 'hidden' || cs.visibility === 'collapse');
+      vis.set(n, hv);
       if (cs && n !== root && n !== document.body) {
-        if (cs.display === 'none' || cs.visibility === 'hidden' || cs.visibility === 'collapse'
+        if (cs.display === 'none' || (hv && !vis.get(n.parentElement))
             || parseFloat(cs.opacity) <= 0.01 || /inset\((50|100)%/.test(cs.clipPath || '')
             || /^rect\(0px,? 0px,? 0px,? 0px\)/.test(cs.clip || '') || parseFloat(cs.textIndent) <= -999) {
           h = 1;
@@ -178,8 +182,9 @@ const char kCaptureJs[] = R"JS(
       tree.push(1, put(tag), h, put(n.id), put(typeof n.className === 'string' ? n.className : ''),
                 put(n.getAttribute('role')), put(href),
                 put(isLink ? n.getAttribute('rel') : ''));
-      // The head is never shown, but its links say which page is next.
-      if (((h & 1) && tag !== 'head') || skip.test(tag)) { tree.push(-1); continue; }
+      // A hidden element keeps its content, flagged: hiding that covers most of the page is
+      // a script's veil over the article, not junk (the engine decides).
+      if (skip.test(tag)) { tree.push(-1); continue; }
       stack.push(null);
       for (var c = n.lastChild; c; c = c.previousSibling) stack.push(c);
     }

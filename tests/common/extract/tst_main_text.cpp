@@ -123,6 +123,17 @@ void TestMainText::hiddenText_data()
         << QStringLiteral("<html><head><style>html{display:none}</style></head><body><p>") + kPara
                + QStringLiteral("</p></body></html>")
         << kPara;
+    // An article kept hidden until a script shows it: the script did not run here.
+    const QString three = QStringLiteral("<p>%1</p><p>%1</p><p>%1</p>").arg(kPara);
+    const QString nav = QStringLiteral("<div class=\"nav\"><a href=\"/\">首页</a> <a href=\"/a\">排行</a></div>");
+    QTest::newRow("veil of visibility over the article")
+        << QStringLiteral("<style>#content{visibility:hidden}</style>") + body(nav + QStringLiteral("<div id=\"content\">") + three
+                                                                               + QStringLiteral("<span class=\"j\" style=\"display:none\">乱码</span></div>"))
+        << QStringList(3, kPara).join(QStringLiteral("\r\n"));
+    QTest::newRow("hidden block beside a longer article stays hidden")
+        << body(nav + QStringLiteral("<div id=\"content\">") + three + QStringLiteral("</div><div style=\"display:none\"><p>")
+                + kPara + QStringLiteral("隐藏</p></div>"))
+        << QStringList(3, kPara).join(QStringLiteral("\r\n"));
     QTest::newRow("span and font text that is visible stays")
         << withJunk(QStringLiteral("<span>真</span><font>字</font>")) << p1 + QStringLiteral("真字") + p2;
 }

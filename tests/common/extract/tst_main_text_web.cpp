@@ -33,6 +33,7 @@ private Q_SLOTS:
     void articlePages_data();
     void articlePages();
     void computedStyleHides();
+    void veiledArticleShows();
     void declarations();
     void deepNesting();
 
@@ -112,6 +113,25 @@ void TestMainTextWeb::computedStyleHides()
     QVERIFY(loadAndWait(view, m_server.url(QStringLiteral("/computed.html"))));
     const MainText r = extractShown(view);
     QCOMPARE(r.text, QStringList(3, para + para).join(QStringLiteral("\r\n")));
+}
+
+// An article kept at visibility:hidden for a script that never shows it: the browser gives
+// the same text as the parser, and the junk inside it stays out.
+void TestMainTextWeb::veiledArticleShows()
+{
+    const QString para = QStringLiteral("这是一段足够长的正文内容，用来让引擎把它当作文章的一部分。它还有第二句话，也很长。");
+    const QString html = QStringLiteral(
+        "<html><head><meta charset=\"utf-8\"><style>.veil{visibility:hidden} .j{display:none}</style>"
+        "<script>document.addEventListener('never-sent', function () { document.getElementById('c').className = ''; });"
+        "</script></head><body><div><a href=\"/\">首页</a> <a href=\"/a\">排行</a></div>"
+        "<div id=\"c\" class=\"veil\"><p>%1</p><p>%1<span class=\"j\">乱码</span></p><p>%1</p></div></body></html>")
+                             .arg(para);
+    m_server.page(QStringLiteral("/veil.html"), html.toUtf8(), "text/html; charset=utf-8");
+    common::WebEnginePageView view;
+    QVERIFY(loadAndWait(view, m_server.url(QStringLiteral("/veil.html"))));
+    const QString expected = QStringList(3, para).join(QStringLiteral("\r\n"));
+    QCOMPARE(extractShown(view).text, expected);
+    QCOMPARE(extractMainText(html.toUtf8(), m_server.url(QStringLiteral("/veil.html"))).text, expected);
 }
 
 // The page's <meta> declarations reach the engine from the browser as from the parser.
