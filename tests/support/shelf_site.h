@@ -5,12 +5,14 @@
 #include "common/text/ansi_file.h"
 #include "local_http_server.h"
 #include "novel_site.h"
+#include "test_doubles.h"
 
 #include <QDir>
-
+#include <QFile>
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringDecoder>
 
 // Five serials on one local site for the bookshelf: book k's contents at "/b<k>/index.html"
 // list its chapters "/b<k>/<i>.html", titled "第<i>章", whose text sits between the markers
@@ -23,6 +25,27 @@ inline QString chapterPath(int k, int i) { return QStringLiteral("/b%1/%2.html")
 inline QString chapterTitle(int i) { return QStringLiteral("第%1章").arg(i); }
 inline QString chapterLine(int k, int i) { return QStringLiteral("书%1第%2章的正文，风起青萍之末。").arg(k).arg(i); }
 inline QString placeholderLine() { return QStringLiteral("章节内容正在手打中，请稍后刷新。"); }
+
+// A book folder's chapter files, by name (the collection record left out).
+inline QStringList chapterFiles(const QString &folder)
+{
+    return withoutRecord(QDir(folder).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name));
+}
+
+// Every chapter file's text, one after another. The site hides a junk character in every
+// line; the runs are not asked to remove it, so it goes here.
+inline QString bookText(const QString &folder)
+{
+    QString out;
+    for (const QString &n : chapterFiles(folder)) {
+        QFile f(QDir(folder).filePath(n));
+        QStringDecoder gbk("GB18030");
+        if (f.open(QIODevice::ReadOnly)) {
+            out += gbk.decode(f.readAll());
+        }
+    }
+    return out.remove(QStringLiteral("乱"));
+}
 
 // chapters: the numbers the contents list, in order (a path may be given for a moved chapter
 // through paths). placeholders: chapters served as the placeholder page.

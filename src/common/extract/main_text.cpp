@@ -295,14 +295,9 @@ Engine::Engine(const PageModel &page) : m_page(page), m_n(page.nodes.size()) {}
 QList<bool> Engine::revealedHiding() const
 {
     // The text each element holds, seen or not (scripts, styles and the like never count),
-    // and how much of it is outside links.
+    // and how much of it is outside links (m_inLink is known by now).
     QList<qint64> chars(m_n, 0);
     QList<qint64> plain(m_n, 0);
-    QList<bool> inLink(m_n, false);
-    for (qsizetype i = 0; i < m_n; ++i) {
-        const PageNode &node = m_page.nodes.at(i);
-        inLink[i] = node.tag == Tag::A || (node.parent >= 0 && inLink.at(node.parent));
-    }
     for (qsizetype i = m_n - 1; i >= 0; --i) {
         const PageNode &node = m_page.nodes.at(i);
         if (node.tag >= Tag::Audio) {
@@ -310,7 +305,7 @@ QList<bool> Engine::revealedHiding() const
             plain[i] = 0;
         } else if (node.tag == Tag::Text) {
             chars[i] = m_page.texts.at(node.data).size();
-            plain[i] = inLink.at(i) ? 0 : chars.at(i);
+            plain[i] = m_inLink.at(i) ? 0 : chars.at(i);
         }
         if (node.parent >= 0) {
             chars[node.parent] += chars.at(i);
@@ -338,6 +333,10 @@ void Engine::computeVisibility()
 {
     m_visible.resize(m_n);
     m_inLink.resize(m_n);
+    for (qsizetype i = 0; i < m_n; ++i) {
+        const PageNode &node = m_page.nodes.at(i);
+        m_inLink[i] = node.tag == Tag::A || (node.parent >= 0 && m_inLink.at(node.parent));
+    }
     const QList<bool> revealed = revealedHiding();
     for (qsizetype i = 0; i < m_n; ++i) {
         const PageNode &node = m_page.nodes.at(i);
@@ -346,7 +345,6 @@ void Engine::computeVisibility()
         // or until its fonts arrive): the reader sees the page.
         const bool guard = node.tag == Tag::Html || node.tag == Tag::Body || revealed.at(i);
         m_visible[i] = parentVisible && (guard || !(node.hidden & HiddenByStyle)) && node.tag < Tag::Audio;
-        m_inLink[i] = node.tag == Tag::A || (node.parent >= 0 && m_inLink.at(node.parent));
         if (m_body < 0 && node.tag == Tag::Body) {
             m_body = i;
         }

@@ -56,23 +56,9 @@ private:
     QString folderOf(int k) const { return m_books.filePath(QStringLiteral("b%1").arg(k)); }
     QString epubOf(int k) const { return QDir(folderOf(k)).filePath(shelf_site::bookName(k) + QStringLiteral(".epub")); }
 
-    QStringList chapters(int k) const
-    {
-        return withoutRecord(QDir(folderOf(k)).entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name));
-    }
+    QStringList chapters(int k) const { return shelf_site::chapterFiles(folderOf(k)); }
 
-    QString allText(int k) const
-    {
-        QString out;
-        for (const QString &n : chapters(k)) {
-            QFile f(QDir(folderOf(k)).filePath(n));
-            QStringDecoder gbk("GB18030");
-            if (f.open(QIODevice::ReadOnly)) {
-                out += gbk.decode(f.readAll());
-            }
-        }
-        return out.remove(QStringLiteral("乱"));
-    }
+    QString allText(int k) const { return shelf_site::bookText(folderOf(k)); }
 
     static QByteArray head(const QString &path)
     {
