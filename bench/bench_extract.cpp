@@ -129,7 +129,8 @@ void benchCorpus(const QString &corpus, bool fast)
         int timeouts = 0;
         for (const QString &page : pages) {
             loaded = false;
-            view.navigate(QUrl::fromLocalFile(htmlDir.filePath(page)).toString());
+            // Read as saved, as tendril reads a local file: no page scripts, no redirects.
+            view.openSavedFile(htmlDir.filePath(page));
             if (!waitUntil([&] { return loaded; }, 20000)) {
                 ++timeouts;
                 view.stop();

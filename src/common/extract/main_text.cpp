@@ -859,6 +859,18 @@ void Engine::trimEdges(QList<Line> &ls) const
         return;
     }
     const qint64 half = weightBefore.at(n) / 2;
+    // A bare date under the last lines is a letter's or a notice's signature date, part of
+    // the text; a stamp above the body or in a list of articles has a label, a time or a link.
+    static const QRegularExpression signatureDate(QStringLiteral("^\\d{4}\\s*年\\s*\\d{1,2}\\s*月\\s*\\d{1,2}\\s*日$"));
+    for (qsizetype i = 1; i < n; ++i) {
+        if (kind.at(i) == EdgeKind::Frame && weightBefore.at(i) >= half && kind.at(i - 1) <= EdgeKind::Weak
+            && signatureDate.match(ls.at(i).text).hasMatch()) {
+            kind[i] = EdgeKind::Weak;
+            for (qsizetype j = i + 1; j <= n; ++j) {
+                --framesBefore[j];
+            }
+        }
+    }
     qsizetype head = 0;
     for (qsizetype i = 0; i < n && kind.at(i) != EdgeKind::Content; ++i) {
         if (kind.at(i) >= EdgeKind::Frame) {

@@ -130,7 +130,7 @@ const char kCaptureJs[] = R"JS(
     // Document order without recursion: 1 opens an element (tag, hidden flags, id, class,
     // role, href or an option's value, rel), 0 is a text, -1 closes.
     var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|math|canvas|audio|video|option|textarea)$/;
-    var bgs = new Map(), vis = new Map();
+    var bgs = new Map(), vis = new Map(), sized = window.innerWidth > 1 && window.innerHeight > 1;
     var rgb = function (c) {
       var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(c || '');
       if (!m || (m[4] !== undefined && parseFloat(m[4]) < 0.05)) return null;
@@ -167,7 +167,10 @@ const char kCaptureJs[] = R"JS(
           h = 1;
         } else if (cs.position === 'absolute' || cs.position === 'fixed' || cs.overflow === 'hidden' || cs.overflowX === 'hidden') {
           var r = n.getBoundingClientRect();
-          if (r.right <= 0 || r.bottom + window.scrollY <= 0 || (cs.overflow === 'hidden' && (r.width <= 1 || r.height <= 1))) h = 1;
+          // A page with no view has no viewport: boxes sized by percent are empty there, and
+          // an empty box says nothing about what a reader's window would show.
+          if (r.right <= 0 || r.bottom + window.scrollY <= 0
+              || (sized && cs.overflow === 'hidden' && (r.width <= 1 || r.height <= 1))) h = 1;
         }
         if (!h && ownText(n)) {
           if (parseFloat(cs.fontSize) < 3) h |= 4;
@@ -337,6 +340,10 @@ protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
     {
         if (isMainFrame) {
+            const QUrl &held = m_view->m_heldUrl;
+            if (!held.isEmpty() && url.adjusted(QUrl::RemoveFragment) != held) {
+                return false;
+            }
             Q_EMIT m_view->beforeNavigate(url.toString());
         }
         return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
@@ -459,7 +466,18 @@ void WebEnginePageView::navigate(const QString &url)
     const QUrl target = QUrl::fromUserInput(url);
     startLoad([this, target] {
         restrictLocalPage(false);
+        m_heldUrl.clear();
         m_page->load(target.isValid() ? target : QUrl(QStringLiteral("about:blank")));
+    });
+}
+
+void WebEnginePageView::openSavedFile(const QString &path, bool pageScripts)
+{
+    const QUrl file = QUrl::fromLocalFile(path);
+    startLoad([this, file, pageScripts] {
+        restrictLocalPage(!pageScripts);
+        m_heldUrl = file;
+        m_page->load(file);
     });
 }
 
@@ -506,12 +524,14 @@ void WebEnginePageView::showHtml(const QString &html, const QString &baseUrl, co
     if (fitsDataUrl(data, mime.size() + 6)) {
         startLoad([this, web, data, mime, base] {
             restrictLocalPage(!web);
+            m_heldUrl.clear();
             m_page->setContent(data, mime, base.isValid() ? base : QUrl(QStringLiteral("about:blank")));
         });
         return;
     }
     startLoad([this, localCopy] {
         restrictLocalPage(true);
+        m_heldUrl.clear();
         m_page->load(QUrl::fromLocalFile(localCopy));
     });
 }
@@ -550,6 +570,26 @@ void WebEnginePageView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     // starts now and reports for itself.
     if (m_pendingLoad && info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
         runPendingLoad();
+        return;
+    }
+    if (!m_heldUrl.isEmpty() && info.url().adjusted(QUrl::RemoveFragment) != m_heldUrl) {
+        // A refused navigation away from a held file reports a start and a stop of its own.
+        // When it came while the file was still loading (a script in its head), the engine
+        // ends the file's load with it, cut short: the file is read again, without scripts.
+        if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || !m_busy) {
+            return;
+        }
+        if (!m_restricted) {
+            restrictLocalPage(true);
+            m_page->load(m_heldUrl);
+            return;
+        }
+        m_busy = false;
+        m_httpStatus = 0;
+        m_loadError.clear();
+        Q_EMIT downloadComplete();
+        updateCommandStates();
+        Q_EMIT documentComplete(true, location());
         return;
     }
     switch (info.status()) {

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QTimer>
+#include <QUrl>
 
 #include <functional>
 
@@ -30,6 +31,10 @@ public:
     QWebEnginePage *page() const;
 
     void navigate(const QString &url) override;
+    // Opens a page saved on disk as it was saved: the page's own scripts run only when asked,
+    // and nothing (a refresh, a script, a click) takes the view away from the file to the
+    // page's mobile or https address. A later navigate or showHtml ends the hold.
+    void openSavedFile(const QString &path, bool pageScripts = false);
     void showHtml(const QString &html, const QString &baseUrl, const QString &localCopy) override;
     QString location() const override;
     QString title() const override;
@@ -79,6 +84,7 @@ private:
     bool m_canBack = false;
     bool m_canForward = false;
     bool m_restricted = false; // scripts and local-file access off for an oversized local copy
+    QUrl m_heldUrl;            // a saved file that top-level navigations may not leave
     int m_captureTimeoutMs = 20000;
     std::function<void()> m_pendingLoad; // waits for the end of the load under way
     QTimer m_pendingTimer;                // how long it waits at most

@@ -63,11 +63,13 @@ QString generalHelp()
 
 QString extractHelp()
 {
-    return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser] [--json] [--timeout 秒]\n"
+    return QStringLiteral("用法：tendril extract 网址|文件 [--classic] [--no-browser] [--scripts] [--json] [--timeout 秒]\n"
                           "提取网页的标题和正文，输出到标准输出（UTF-8）。默认用无界面浏览器打开网页，\n"
                           "以正文识别引擎（增强识别）找正文。\n\n"
                           "  --classic      用文本密度评分找正文（原来的算法，需要浏览器）\n"
                           "  --no-browser   不用浏览器，直接解析网页的 HTML（更快，不执行网页脚本）\n"
+                          "  --scripts      本地文件也执行网页自己的脚本（默认按保存时的样子读，\n"
+                          "                 不执行脚本，也不跳转到别的网址）\n"
                           "  --json         输出 JSON：title 标题、author 作者、date 日期、text 正文、\n"
                           "                 next 下一页链接（url、text、rel）；网页没有写明的项为空\n"
                           "  --timeout 秒   最多等待的秒数（默认 60）\n\n"
@@ -160,7 +162,7 @@ struct Browser {
     std::unique_ptr<common::WebEnginePageView> view;
 };
 
-int extractWithBrowser(const QString &address, bool classic, bool json, int timeoutMs)
+int extractWithBrowser(const QString &address, bool classic, bool json, bool scripts, int timeoutMs)
 {
     Browser browser;
     common::WebEnginePageView &view = *browser.view;
@@ -171,11 +173,13 @@ int extractWithBrowser(const QString &address, bool classic, bool json, int time
 
     int code = ExitDone;
     bool started = false;
-    QObject::connect(view.page(), &QWebEnginePage::loadFinished, &extraction, [&](bool ok) {
-        if (started) {
+    // The view's own end of the load: a refused navigation away from a saved file ends in a
+    // failure of its own, which is not the file's.
+    QObject::connect(&view, &common::WebView::documentComplete, &extraction, [&](bool topLevel, const QString &) {
+        if (started || !topLevel) {
             return;
         }
-        if (!ok) {
+        if (!view.lastLoadError().isEmpty() && view.lastHttpStatus() == 0) {
             code = fail(ExitFailed, QStringLiteral("无法打开 %1").arg(address));
             QCoreApplication::exit(code);
             return;
@@ -199,7 +203,13 @@ int extractWithBrowser(const QString &address, bool classic, bool json, int time
     common::cli::StopSignals stops;
     QObject::connect(&stops, &common::cli::StopSignals::stopRequested, &extraction,
                      [] { QCoreApplication::exit(common::cli::kInterruptedExitCode); });
-    view.navigate(address);
+    // A saved page is read as saved: its scripts and refreshes may send it to the site's
+    // mobile or https address, which is not the file asked for and may not even answer.
+    if (const QUrl url(address); url.isLocalFile()) {
+        view.openSavedFile(url.toLocalFile(), scripts);
+    } else {
+        view.navigate(address);
+    }
     return QCoreApplication::exec();
 }
 
@@ -268,6 +278,7 @@ int extract(int argc, char *argv[], const QStringList &args)
     p.addOption(QCommandLineOption(QStringLiteral("classic")));
     p.addOption(QCommandLineOption(QStringLiteral("no-browser")));
     p.addOption(QCommandLineOption(QStringLiteral("json")));
+    p.addOption(QCommandLineOption(QStringLiteral("scripts")));
     p.addOption(QCommandLineOption(QStringLiteral("timeout"), QString(), QStringLiteral("SEC")));
     if (!p.parse(args)) {
         return fail(ExitBadArguments, p.errorText());
@@ -303,7 +314,7 @@ int extract(int argc, char *argv[], const QStringList &args)
     common::cli::prepareHeadless();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("tendril"));
-    return extractWithBrowser(address, classic, json, timeoutMs);
+    return extractWithBrowser(address, classic, json, p.isSet(QStringLiteral("scripts")), timeoutMs);
 }
 
 int walk(int argc, char *argv[], const QStringList &args)

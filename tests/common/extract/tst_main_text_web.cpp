@@ -34,6 +34,8 @@ private Q_SLOTS:
     void articlePages();
     void computedStyleHides();
     void veiledArticleShows();
+    void savedPages_data();
+    void savedPages();
     void declarations();
     void deepNesting();
 
@@ -132,6 +134,39 @@ void TestMainTextWeb::veiledArticleShows()
     const QString expected = QStringList(3, para).join(QStringLiteral("\r\n"));
     QCOMPARE(extractShown(view).text, expected);
     QCOMPARE(extractMainText(html.toUtf8(), m_server.url(QStringLiteral("/veil.html"))).text, expected);
+}
+
+void TestMainTextWeb::savedPages_data()
+{
+    QTest::addColumn<QString>("dir");
+    QTest::addColumn<bool>("scripts");
+    const QString root = QStringLiteral(QM_FIXTURES "/extract/");
+    for (const bool scripts : {false, true}) {
+        const char *how = scripts ? ", page scripts on" : "";
+        QTest::addRow("refresh and script send it away, GBK%s", how) << root + QStringLiteral("saved_redirect_gbk") << scripts;
+        QTest::addRow("article shown only by a script%s", how) << root + QStringLiteral("script_revealed") << scripts;
+        QTest::addRow("text in a box sized by percent%s", how) << root + QStringLiteral("overflow_box_beside_info") << scripts;
+    }
+}
+
+// A page saved on disk is read as it was saved, on both paths: it stays where it is whatever
+// its refresh or scripts ask, in the charset it declares, and its text is the same whether
+// the page's scripts run or not.
+void TestMainTextWeb::savedPages()
+{
+    QFETCH(QString, dir);
+    QFETCH(bool, scripts);
+    const QString file = dir + QStringLiteral("/page.html");
+    common::WebEnginePageView view;
+    bool loaded = false;
+    connect(&view, &common::WebView::documentComplete, this, [&](bool top, const QString &) { loaded |= top; });
+    view.openSavedFile(file, scripts);
+    QVERIFY(waitUntil([&] { return loaded; }, 20000));
+    const MainText shown = extractShown(view);
+    QCOMPARE(view.location(), QUrl::fromLocalFile(file).toString());
+    QCOMPARE(view.lastLoadError(), QString());
+    QCOMPARE(shown.text, expectedText(dir));
+    QCOMPARE(extractMainText(readFile(file), QUrl::fromLocalFile(file).toString()).text, expectedText(dir));
 }
 
 // The page's <meta> declarations reach the engine from the browser as from the parser.

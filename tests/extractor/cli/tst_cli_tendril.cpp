@@ -113,6 +113,25 @@ private Q_SLOTS:
         QCOMPARE(next.at(0).toObject().value("url").toString(), m_site.url("/j2.html"));
     }
 
+    // A saved page whose refresh and head script send it to the site's https address is read
+    // where it lies, with or without its scripts, instead of failing on the address it names.
+    void extractSavedPageStays_data()
+    {
+        QTest::addColumn<QStringList>("options");
+        QTest::newRow("browser") << QStringList();
+        QTest::newRow("browser, page scripts on") << QStringList{"--scripts"};
+    }
+    void extractSavedPageStays()
+    {
+        QFETCH(QStringList, options);
+        const QString page = QStringLiteral(QM_FIXTURES "/extract/saved_redirect_gbk/page.html");
+        const ProcessResult r = runProgram(QStringLiteral("tendril"), QStringList{"extract", page, "--json"} + options);
+        QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+        const QJsonObject o = QJsonDocument::fromJson(r.out.toUtf8()).object();
+        QCOMPARE(o.value("title").toString(), QStringLiteral("青石镇中心小学迎来新校舍"));
+        QVERIFY2(o.value("text").toString().startsWith(QStringLiteral("本报讯（记者 林晓）")), qPrintable(r.out));
+    }
+
     // Both engines carry the logins of the window's browser.
     void extractCarriesTheWindowsLogin_data()
     {
