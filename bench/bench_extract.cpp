@@ -3,7 +3,8 @@
 // milliseconds per page for the whole page's text, the density scoring of the extractor's
 // first version, the engine without a browser, the engine on the browser's capture, and
 // Readability.js with jsdom (the yardstick, when node and npm are on the machine; installed
-// under the build folder on first use).
+// under the build folder on first use). Then the same over our own novel chapter pages
+// (tests/fixtures/extraction_novel), since the corpora hold few of them.
 // Every fifth page (by name) is held out while the engine is tuned: its F1 is shown apart.
 // QM_BENCH_FAST=1 leaves out the browser and Readability.js; QM_BENCH_KEEP=DIR keeps every
 // method's texts in DIR/<corpus>/<method>/ for a closer look.
@@ -75,9 +76,8 @@ struct Row {
 } // namespace
 
 // One corpus, every method: prints its table.
-void benchCorpus(const QString &corpus, bool fast)
+void benchCorpus(const QString &corpus, const QString &scorer, bool fast)
 {
-    const QString scorer = QDir(corpus).filePath(QStringLiteral("../../tools/score_extraction.py"));
     QDir htmlDir(corpus + QStringLiteral("/html"));
     const QStringList pages = htmlDir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
     QTemporaryDir tmp;
@@ -236,14 +236,20 @@ int main(int argc, char *argv[])
     common::cli::prepareHeadless();
     QApplication app(argc, argv);
     const bool fast = qEnvironmentVariableIntValue("QM_BENCH_FAST") != 0;
+    QString scorer;
     for (const QString &name : {QStringLiteral("extraction"), QStringLiteral("extraction_zh")}) {
         const QString corpus = findCorpus(name);
         if (corpus.isEmpty()) {
             std::printf("bench_extract: corpus %s not found (set QM_CORPUS_DIR); skipped\n", qPrintable(name));
             continue;
         }
-        benchCorpus(corpus, fast);
+        scorer = QDir(corpus).filePath(QStringLiteral("../../tools/score_extraction.py"));
+        benchCorpus(corpus, scorer, fast);
         std::fflush(stdout);
+    }
+    // Our own chapter pages in the layouts of common novel sites (GBK and UTF-8), scored alike.
+    if (!scorer.isEmpty()) {
+        benchCorpus(QStringLiteral(QM_SOURCE_DIR "/tests/fixtures/extraction_novel"), scorer, fast);
     }
     return 0;
 }
