@@ -1,11 +1,13 @@
 #include "collector/engine/article_handlers.h"
 
 #include "collector/engine/saving.h"
+#include "common/extract/chapter_pages.h"
 #include "common/extract/main_text.h"
 #include "common/text/markers.h"
 #include "common/text/text_tools.h"
 #include "common/web/page_settle.h"
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <array>
@@ -125,6 +127,123 @@ bool ArticleHandler::pageShowsNotice(const common::PageSnapshot &page, const Col
     return articleShowsNotice(page, *ctx.settings);
 }
 
+// ---- chapters over several pages
+
+bool ChapterJoiningHandler::readChapterPage(const common::PageSnapshot &page, CollectionDriver &driver)
+{
+    namespace ex = common::extract;
+    CollectorContext &ctx = driver.context();
+    const tasks::UrlList &urls = *ctx.urls;
+    const int row = urls.hasCurrent() ? urls.currentIndex() : -1;
+    if (!m_chapter.active || m_chapter.row != row) {
+        m_chapter = {};
+        m_chapter.active = true;
+        m_chapter.row = row;
+        m_chapter.first = row >= 0 ? urls.url(row) : ctx.settings->startAddress();
+        m_chapter.pending = m_chapter.first;
+        m_chapter.fileTitle = ctx.web ? ctx.web->title() : page.title;
+        // The list's other entries are other chapters, never a page of this one: the next
+        // entry, and any entry whose address begins as this one's does (a list that names a
+        // chapter's pages one by one).
+        const qsizetype slash = m_chapter.first.lastIndexOf(u'/');
+        const qsizetype dot = m_chapter.first.lastIndexOf(u'.');
+        const QString stem = dot > slash ? m_chapter.first.left(dot) : m_chapter.first;
+        for (int i = 0; i < urls.count(); ++i) {
+            if (i != row && (i == row + 1 || urls.url(i).startsWith(stem))) {
+                m_chapter.notChapter.insert(urls.url(i));
+            }
+        }
+    }
+    const ex::MainText main = ex::extractMainText(page.pageModel);
+    m_chapter.read.append(m_chapter.pending);
+    if (!page.pageModel.url.isEmpty()) {
+        m_chapter.read.append(page.pageModel.url); // where a redirect took it
+    }
+    m_chapter.pieces.append(main.text);
+    m_chapter.titles.append(main.title);
+
+    ex::ChapterPagesState state;
+    state.chapter = m_chapter.first;
+    state.read = m_chapter.read;
+    state.notChapter = m_chapter.notChapter;
+    state.pageSaysGoesOn = ex::saysChapterGoesOn(page.pageModel);
+    state.nextPageWord = ctx.settings->nextPageName();
+    const QString next = ex::chapterContinuation(state, ex::pageLinks(page.pageModel));
+    if (next.isEmpty()) {
+        return true;
+    }
+    m_chapter.continued = true;
+    if (m_chapter.pieces.size() >= ex::kMaxChapterPages) {
+        m_chapter.failure = QStringLiteral("本章超过 %1 页，只读取了前 %1 页").arg(ex::kMaxChapterPages);
+        return true;
+    }
+    m_chapter.pending = next;
+    if (driver.job().running) {
+        driver.load(next);
+    }
+    return false;
+}
+
+QString ChapterJoiningHandler::chapterHeading() const
+{
+    const QString heading = m_chapter.titles.value(0);
+    return joined() ? common::extract::withoutPageNumber(heading) : heading;
+}
+
+QString ChapterJoiningHandler::joinedText() const
+{
+    namespace ex = common::extract;
+    if (!joined()) {
+        return m_chapter.pieces.value(0); // a page of its own, as it always was
+    }
+    QStringList parts;
+    for (qsizetype i = 0; i < m_chapter.pieces.size(); ++i) {
+        QString piece = ex::withoutContinuationNotices(m_chapter.pieces.at(i));
+        if (i > 0) {
+            piece = ex::withoutRepeatedHeading(piece, {m_chapter.titles.first(), m_chapter.titles.at(i)});
+        }
+        if (!isBlankText(piece)) {
+            parts.append(piece);
+        }
+    }
+    return parts.join(kCrLf);
+}
+
+bool ChapterJoiningHandler::saveChapter(CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    CollectionJob &job = driver.job();
+    job.fileTitle = joined() ? common::extract::withoutPageNumber(m_chapter.fileTitle) : QString();
+    const QString failure = m_chapter.failure;
+    bool saved = false;
+    if (failure.isEmpty()) {
+        saved = saveEntryText(driver);
+    } else {
+        // Part of a chapter never replaces the file of it an earlier run saved.
+        const bool earlier = ctx.urls->hasCurrent()
+                             && QFileInfo::exists(chapterFilePath(ctx, recordSource(ctx), fileNameForEditorText(ctx)));
+        if (!earlier && !isBlankText(ctx.editor->text())) {
+            SaveEditorText(ctx);
+        }
+        ctx.editor->setText(QString());
+        driver.markCurrentFailed(failure);
+    }
+    job.fileTitle.clear();
+    m_chapter = {};
+    return saved;
+}
+
+bool ChapterJoiningHandler::chapterPageFailed(const QString &reason, CollectionDriver &driver)
+{
+    if (!m_chapter.active || m_chapter.pieces.isEmpty() || !driver.context().settings->autoMainTextCut()) {
+        m_chapter = {};
+        return false;
+    }
+    m_chapter.failure = QStringLiteral("本章第 %1 页未能读取（%2）").arg(m_chapter.pieces.size() + 1).arg(reason);
+    finishChapter(driver);
+    return true;
+}
+
 // ---- GetHtml1
 
 common::CaptureSpec GetHtml1::captureSpec(const CollectorContext &ctx) const
@@ -135,15 +254,34 @@ common::CaptureSpec GetHtml1::captureSpec(const CollectorContext &ctx) const
 void GetHtml1::handlePage(const common::PageSnapshot &page, CollectionDriver &driver)
 {
     CollectorContext &ctx = driver.context();
-    QString text = articleText(page, *ctx.settings, true, true);
+    if (ctx.settings->autoMainTextCut() && !page.pageModel.isEmpty()) {
+        if (readChapterPage(page, driver)) {
+            finishChapter(driver);
+        }
+        return;
+    }
+    ctx.editor->setText(articleText(page, *ctx.settings, true, true));
+    const bool saved = saveEntryText(driver);
+    // Counted also when the markers found nothing and no file was written.
+    ++driver.job().itemCount;
+    driver.AdvanceToNextEntry(saved);
+}
+
+void GetHtml1::finishChapter(CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    QString text = joinedText();
+    if (ctx.settings->reflowAfterCollect()) {
+        text = reflowed(text, *ctx.settings);
+    }
     tasks::UrlList &urls = *ctx.urls;
-    if (ctx.settings->autoMainTextCut() && urls.hasCurrent() && !common::trimmed(text).isEmpty()) {
+    if (urls.hasCurrent() && !common::trimmed(text).isEmpty()) {
         // The chapter keeps its title with its entry: the table of contents' link text, else the
         // page's own. A chapter of a detected list starts its text with it.
         const int row = urls.currentIndex();
         const QString title = common::trimSpaces(urls.title(row));
         if (title.isEmpty()) {
-            urls.setTitle(row, common::extract::extractMainText(page.pageModel).title);
+            urls.setTitle(row, chapterHeading());
         }
         const qsizetype firstEnd = text.indexOf(u'\n');
         const QString first = common::trimSpaces(firstEnd < 0 ? text : text.left(firstEnd));
@@ -152,10 +290,17 @@ void GetHtml1::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
         }
     }
     ctx.editor->setText(text);
-    const bool saved = saveEntryText(driver);
-    // Counted also when the markers found nothing and no file was written.
+    const bool saved = saveChapter(driver);
+    // Counted also when nothing was found and no file was written.
     ++driver.job().itemCount;
     driver.AdvanceToNextEntry(saved);
+}
+
+void GetHtml1::pageFailed(const QString &reason, CollectionDriver &driver)
+{
+    if (!chapterPageFailed(reason, driver)) {
+        ArticleHandler::pageFailed(reason, driver);
+    }
 }
 
 // ---- GetHtml2
@@ -171,6 +316,13 @@ void GetHtml2::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
     CollectionJob &job = driver.job();
     const CollectionSettings &settings = *ctx.settings;
 
+    if (settings.autoMainTextCut() && !page.pageModel.isEmpty()) {
+        ++job.itemCount;
+        if (readChapterPage(page, driver)) {
+            finishChapter(driver);
+        }
+        return;
+    }
     job.nextPageFound = false;
     // Pages join without a separator; the article is reflowed as a whole at its end.
     ctx.editor->setText(ctx.editor->text() + articleText(page, settings, true, false));
@@ -198,8 +350,22 @@ void GetHtml2::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
     driver.AdvanceToNextEntry(saveEntryText(driver));
 }
 
+void GetHtml2::finishChapter(CollectionDriver &driver)
+{
+    CollectorContext &ctx = driver.context();
+    QString text = joinedText();
+    if (ctx.settings->reflowAfterCollect()) {
+        text = reflowed(text, *ctx.settings);
+    }
+    ctx.editor->setText(text);
+    driver.AdvanceToNextEntry(saveChapter(driver));
+}
+
 void GetHtml2::pageFailed(const QString &reason, CollectionDriver &driver)
 {
+    if (chapterPageFailed(reason, driver)) {
+        return;
+    }
     driver.context().editor->setText(QString());
     PageHandler::pageFailed(reason, driver);
 }

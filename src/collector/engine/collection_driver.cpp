@@ -113,6 +113,10 @@ void CollectionDriver::StartCollection(CollectionMode mode)
     job.notFoundCount = 0;
     job.challengePending = false;
     job.detectChapterList = std::exchange(m_detectNext, false) && mode == CollectionMode::TocLinks;
+    job.fileTitle.clear();
+    if (PageHandler *handler = m_handlers[size_t(mode)].get()) {
+        handler->jobStarting();
+    }
     if (!urls.isEmpty()) {
         status.setProgressMaximum(urls.count() - 1);
         status.setProgressVisible(true);

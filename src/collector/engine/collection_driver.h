@@ -22,6 +22,9 @@ public:
     virtual ~PageHandler() = default;
     virtual common::CaptureSpec captureSpec(const CollectorContext &ctx) const = 0;
     virtual void handlePage(const common::PageSnapshot &page, CollectionDriver &driver) = 0;
+    // A job of the handler's mode starts: whatever the handler kept of an earlier job (one
+    // paused halfway) goes.
+    virtual void jobStarting() {}
     // Work on the shown page before it is read (such as scrolling it so that lazy pictures
     // load); calls ready once when done, within a bounded time. By default ready at once.
     virtual void preparePage(CollectionDriver &driver, std::function<void()> ready);

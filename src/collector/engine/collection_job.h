@@ -24,6 +24,9 @@ struct CollectionJob {
     bool unattended = false;
     // This contents grab detects the book's chapter list whatever the filter and the option say.
     bool detectChapterList = false;
+    // While set, a file named by the page title takes this title instead of the shown page's:
+    // a chapter read over several pages is named by its first page.
+    QString fileTitle;
 };
 
 } // namespace quillmoss::engine

@@ -118,6 +118,9 @@ QString nameSource(const CollectorContext &ctx)
         }
         return s.startAddress();
     case NamingRule::ByTitle:
+        if (ctx.job && !ctx.job->fileTitle.isEmpty()) {
+            return ctx.job->fileTitle;
+        }
         return ctx.web ? ctx.web->title() : QString();
     case NamingRule::ByBodyText:
         return ctx.editor->text();

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void testExtraction();
     void emptyMarkersCutTheMainText_data();
     void emptyMarkersCutTheMainText();
+    void furtherPageFailsChapterKeepsItsPages_data();
+    void furtherPageFailsChapterKeepsItsPages();
 };
 
 void TstArticleHandlers::onePageArticlesSaveEachEntry()
@@ -294,6 +296,50 @@ void TstArticleHandlers::emptyMarkersCutTheMainText()
     CollectorContext ctx = r.ctx();
     runTestExtraction(ctx);
     QCOMPARE(r.editor.text(), "    " + expected);
+}
+
+void TstArticleHandlers::furtherPageFailsChapterKeepsItsPages_data()
+{
+    QTest::addColumn<CollectionMode>("mode");
+    QTest::newRow("one page") << CollectionMode::OnePageArticles;
+    QTest::newRow("multi page") << CollectionMode::MultiPageArticles;
+}
+
+// The second page of a chapter cannot be read: its first page is saved, the entry stays
+// unchecked and says why, the next entry is collected; a later run that fails alike leaves
+// the file it finds as it is.
+void TstArticleHandlers::furtherPageFailsChapterKeepsItsPages()
+{
+    QFETCH(CollectionMode, mode);
+    const QString para = "少年背着竹篓走过石桥，桥下的溪水哗哗作响，他回头望了一眼山门，然后继续向前走去。";
+    const auto html = [&](const QString &text, const QString &next) {
+        return "<html><head><title>章</title></head><body><div id=content><p>" + text + "</p><p>" + para +
+               "</p><p>本章未完，点击下一页继续阅读</p></div><div class=nav><a href=" + next + ">下一页</a></div></body></html>";
+    };
+    Rig r;
+    r.settings.setText(CollectionSettings::Text::TextStart, QString());
+    r.settings.setText(CollectionSettings::Text::TextEnd, QString());
+    r.settings.setNamingRule(NamingRule::BySerial);
+    r.pages["http://h/b/1.html"] = {"第一章", QString(), {}, html("甲" + para, "/b/1_2.html")};
+    r.pages["http://h/b/2.html"] = {"第二章", QString(), {}, html("乙" + para, "/b/3.html")};
+    r.web.failures["http://h/b/1_2.html"] = 404;
+    r.urls.append("http://h/b/1.html");
+    r.urls.append("http://h/b/2.html");
+    QVERIFY(r.run(mode));
+
+    QCOMPARE(r.fileNames(), (QStringList{"1.txt", "2.txt"}));
+    QCOMPARE(r.file("1.txt"), "甲" + para + "\r\n" + para + "\r\n");
+    QVERIFY(!r.urls.isChecked(0));
+    QVERIFY(r.urls.failure(0).startsWith("本章第 2 页未能读取"));
+    QVERIFY(r.urls.isChecked(1));
+    QCOMPARE(r.job.failedCount, 1);
+    QVERIFY(!r.web.navigations.contains("http://h/b/3.html"));
+
+    QVERIFY(common::writeAnsiFile(r.dir.filePath("1.txt"), QString("整章\r\n")));
+    r.urls.setCurrentIndex(-1);
+    QVERIFY(r.run(mode));
+    QCOMPARE(r.file("1.txt"), QString("整章\r\n"));
+    QVERIFY(r.urls.failure(0).startsWith("本章第 2 页未能读取"));
 }
 
 QTEST_GUILESS_MAIN(TstArticleHandlers)
