@@ -96,9 +96,11 @@ int queryPageNumber(const QUrl &chapter, const QUrl &address)
             return 0;
         }
     }
-    // Nothing of the chapter's own query may go but its page parameter.
+    // Nothing of the chapter's own query may go but a page parameter that named its first page
+    // (?p=123 names a post, and ?p=124 is another one).
     for (const auto &item : a) {
-        if (!b.contains(item) && !isPageParameter(item.first)) {
+        if (!b.contains(item)
+            && (!isPageParameter(item.first) || (!item.second.isEmpty() && item.second != u"0" && item.second != u"1"))) {
             return 0;
         }
     }

@@ -56,6 +56,11 @@ void TestChapterPages::continuation_data()
     QTest::newRow("?page=2") << "/read.php?id=1001" << QStringList{}
                              << text + "<a href=\"read.php?id=1001&amp;page=2\">下一页</a>" << QStringList{}
                              << "/read.php?id=1001&page=2";
+    QTest::newRow("?page=1 to ?page=2") << "/read.php?id=1001&page=1" << QStringList{}
+                                        << text + "<a href=\"read.php?id=1001&amp;page=2\">下一页</a>" << QStringList{}
+                                        << "/read.php?id=1001&page=2";
+    QTest::newRow("?p= names a post") << "/?p=123" << QStringList{} << text + "<a rel=\"next\" href=\"/?p=124\">下一页</a>"
+                                      << QStringList{} << "";
     QTest::newRow("page 2 leads to page 3")
         << "/b/1/1001.html" << QStringList{"/b/1/1001_2.html"}
         << text + "<a href=\"1001.html\">上一页</a><a href=\"1001_3.html\">下一页</a>" << QStringList{}
