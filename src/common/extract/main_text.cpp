@@ -172,6 +172,15 @@ const QRegularExpression &unlikelyHint()
     return re;
 }
 
+// The name of a page's discussion as a whole (not of one comment's text).
+const QRegularExpression &commentsName()
+{
+    static const QRegularExpression re(
+        QStringLiteral("^(comments|comment-?list|commentlist|comments-?area|comment-?wrap|pinglun|replies)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
 const QRegularExpression &likelyHint()
 {
     static const QRegularExpression re(QStringLiteral("and|article|body|column|content|main|shadow|chapter|txt"),
@@ -230,6 +239,19 @@ const QRegularExpression &printSource()
 {
     static const QRegularExpression re(QStringLiteral("^[（(]?《[^》]{1,20}》\\s*[（(]\\s*\\d{4}\\s*年"));
     return re;
+}
+
+// A line a site puts into a chapter's text to be remembered by: its address with a word that
+// asks the reader to come back (the address alone may be the story's own).
+bool isSiteLine(const QString &t, qint32 chars)
+{
+    static const QRegularExpression address(
+        QStringLiteral("(https?://|www\\.|\\bm\\.)[a-z0-9-]+\\.|[a-z0-9-]+\\.(com|net|org|cn|cc|la|info|me|tw|co|io|xyz|top|vip|in)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression plea(
+        QStringLiteral("本站|网址|最新章节|最快更新|记住|手机阅读|手机版|手机用户|本文来自|请访问|请到|无广告|首发|"
+                       "百度搜索|收藏本|书友|免费阅读|全文阅读|阅读地址"));
+    return chars <= 80 && plea.match(t).hasMatch() && address.match(t).hasMatch();
 }
 
 bool endsSentence(QStringView t)
@@ -574,8 +596,8 @@ QList<bool> Engine::junkIn(const QList<qsizetype> &roots, const Options &o, cons
             if (node.tag == Tag::Text || !m_visible.at(i)) {
                 continue;
             }
-            bool drop = isWidget(node.tag);
             const Counts &c = m_counts.at(i);
+            bool drop = isWidget(node.tag);
             if (!drop && isHeading(node.tag)) {
                 const QString t = textOf(i);
                 drop = !t.isEmpty() && !title.isEmpty() && (title.contains(t) || t.contains(title));
@@ -642,8 +664,13 @@ QString Engine::attempt(const Options &o)
                     u = true;
                 }
             }
-            // A region holding most of the page's text is the article, whatever its name.
-            unlikely[i] = u && m_counts.at(i).chars * 2 < m_counts.at(root).chars;
+            // A region holding most of the page's text is the article, whatever its name; but
+            // a region named as the comments is them, however long the discussion ran.
+            bool comments = false;
+            if (const ElementAttrs *a = m_page.attrsOf(i)) {
+                comments = commentsName().match(a->id).hasMatch() || commentsName().match(a->className).hasMatch();
+            }
+            unlikely[i] = u && (comments || m_counts.at(i).chars * 2 < m_counts.at(root).chars);
         }
     }
 
@@ -787,6 +814,7 @@ QString Engine::attempt(const Options &o)
             kept.append(lines(c, m_page.nodes.at(c).end, &junk));
         }
     }
+    kept.removeIf([](const Line &l) { return isSiteLine(l.text, l.counts.chars); });
     trimEdges(kept);
     QStringList out;
     qint64 chars = 0;

@@ -78,6 +78,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("table_layout_legal_gbk") << QStringLiteral("某某县农村饮水工程管理办法");
     QTest::newRow("a rule, an inline style and a desktop media rule show again what a rule hid")
         << root + QStringLiteral("css_shown_again") << QStringLiteral("第五章 夜渡");
+    QTest::newRow("a blog post under a discussion twice its length")
+        << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
 
 void TestMainText::articlePages()

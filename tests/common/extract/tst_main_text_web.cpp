@@ -6,6 +6,7 @@
 #include "local_http_server.h"
 #include "web_wait.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -86,6 +87,7 @@ void TestMainTextWeb::articlePages_data()
     const QString root = QStringLiteral(QM_FIXTURES "/extract/");
     QTest::newRow("frame lines around a news text") << root + QStringLiteral("news_frame_lines");
     QTest::newRow("old table layout, GBK") << root + QStringLiteral("table_layout_legal_gbk");
+    QTest::newRow("a blog post under a long discussion") << root + QStringLiteral("blog_long_comments");
 }
 
 // The same pages through the browser give the same text as without it.
@@ -138,14 +140,25 @@ void TestMainTextWeb::veiledArticleShows()
 
 void TestMainTextWeb::savedPages_data()
 {
-    QTest::addColumn<QString>("dir");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("expected");
     QTest::addColumn<bool>("scripts");
     const QString root = QStringLiteral(QM_FIXTURES "/extract/");
     for (const bool scripts : {false, true}) {
         const char *how = scripts ? ", page scripts on" : "";
-        QTest::addRow("refresh and script send it away, GBK%s", how) << root + QStringLiteral("saved_redirect_gbk") << scripts;
-        QTest::addRow("article shown only by a script%s", how) << root + QStringLiteral("script_revealed") << scripts;
-        QTest::addRow("text in a box sized by percent%s", how) << root + QStringLiteral("overflow_box_beside_info") << scripts;
+        for (const auto &[name, dir] : {std::pair{"refresh and script send it away, GBK", "saved_redirect_gbk"},
+                                        std::pair{"article shown only by a script", "script_revealed"},
+                                        std::pair{"text in a box sized by percent", "overflow_box_beside_info"}}) {
+            const QString d = root + QLatin1String(dir);
+            QTest::addRow("%s%s", name, how) << d + QStringLiteral("/page.html") << expectedText(d) << scripts;
+        }
+    }
+    // Our own chapter pages in the layouts of common novel sites, as saved.
+    const QDir html(QStringLiteral(QM_FIXTURES "/extraction_novel/html"));
+    for (const QString &name : html.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name)) {
+        QString gt = QString::fromUtf8(readFile(QStringLiteral(QM_FIXTURES "/extraction_novel/gt/") + QString(name).replace(
+                                                    QStringLiteral(".html"), QStringLiteral(".txt"))));
+        QTest::newRow(qPrintable(name)) << html.filePath(name) << gt.trimmed().replace(u'\n', QStringLiteral("\r\n")) << false;
     }
 }
 
@@ -154,9 +167,9 @@ void TestMainTextWeb::savedPages_data()
 // the page's scripts run or not.
 void TestMainTextWeb::savedPages()
 {
-    QFETCH(QString, dir);
+    QFETCH(QString, file);
+    QFETCH(QString, expected);
     QFETCH(bool, scripts);
-    const QString file = dir + QStringLiteral("/page.html");
     common::WebEnginePageView view;
     bool loaded = false;
     connect(&view, &common::WebView::documentComplete, this, [&](bool top, const QString &) { loaded |= top; });
@@ -165,8 +178,8 @@ void TestMainTextWeb::savedPages()
     const MainText shown = extractShown(view);
     QCOMPARE(view.location(), QUrl::fromLocalFile(file).toString());
     QCOMPARE(view.lastLoadError(), QString());
-    QCOMPARE(shown.text, expectedText(dir));
-    QCOMPARE(extractMainText(readFile(file), QUrl::fromLocalFile(file).toString()).text, expectedText(dir));
+    QCOMPARE(shown.text, expected);
+    QCOMPARE(extractMainText(readFile(file), QUrl::fromLocalFile(file).toString()).text, expected);
 }
 
 // The page's <meta> declarations reach the engine from the browser as from the parser.
