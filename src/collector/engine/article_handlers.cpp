@@ -404,17 +404,24 @@ void GetHtml3::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
         }
     }
 
-    const QString piece = articleText(page, settings, false, true);
-    if (common::trimmed(piece).isEmpty()) {
-        ++job.notFoundCount;
-    }
     const bool merge = settings.mergeAfterCollect();
-    if (merge) {
-        ctx.editor->setText(ctx.editor->text() + piece + kCrLf);
+    if (settings.autoMainTextCut() && !page.pageModel.isEmpty()) {
+        if (!readChapterPage(page, driver)) {
+            urls.fitExtent();
+            return;
+        }
     } else {
-        ctx.editor->setText(kIndent + piece);
-        if (!common::trimmed(piece).isEmpty() && SaveEditorText(ctx).isEmpty()) {
-            pageNotSaved(driver);
+        const QString piece = articleText(page, settings, false, true);
+        if (common::trimmed(piece).isEmpty()) {
+            ++job.notFoundCount;
+        }
+        if (merge) {
+            ctx.editor->setText(ctx.editor->text() + piece + kCrLf);
+        } else {
+            ctx.editor->setText(kIndent + piece);
+            if (!common::trimmed(piece).isEmpty() && SaveEditorText(ctx).isEmpty()) {
+                pageNotSaved(driver);
+            }
         }
     }
 
@@ -438,6 +445,97 @@ void GetHtml3::handlePage(const common::PageSnapshot &page, CollectionDriver &dr
     urls.fitExtent();
 }
 
+bool GetHtml3::readChapterPage(const common::PageSnapshot &page, CollectionDriver &driver)
+{
+    namespace ex = common::extract;
+    CollectorContext &ctx = driver.context();
+    CollectionJob &job = driver.job();
+    CollectionSettings &settings = *ctx.settings;
+    const QString here = settings.startAddress();
+    if (!m_chapter.pieces.isEmpty() && here != m_chapter.pending) {
+        flushChapter(driver);
+    }
+    if (m_chapter.pieces.isEmpty()) {
+        m_chapter.first = here;
+        m_chapter.fileTitle = ctx.web ? ctx.web->title() : page.title;
+    }
+    const ex::MainText main = ex::extractMainText(page.pageModel);
+    if (common::trimmed(main.text).isEmpty()) {
+        ++job.notFoundCount;
+    }
+    m_chapter.read.append(here);
+    if (!page.pageModel.url.isEmpty()) {
+        m_chapter.read.append(page.pageModel.url);
+    }
+    m_chapter.pieces.append(main.text);
+    m_chapter.titles.append(main.title);
+
+    ex::ChapterPagesState state;
+    state.chapter = m_chapter.first;
+    state.read = m_chapter.read;
+    state.pageSaysGoesOn = ex::saysChapterGoesOn(page.pageModel);
+    state.nextPageWord = settings.nextPageName();
+    const QString next = ex::chapterContinuation(state, ex::pageLinks(page.pageModel));
+    // At the page limit the chapter is written as it is and the walk goes on by its name.
+    if (!next.isEmpty() && m_chapter.pieces.size() < ex::kMaxChapterPages) {
+        job.nextPageUrl = next;
+        job.nextPageFound = true;
+        m_chapter.pending = next;
+        settings.setStartAddress(next);
+        if (job.running) {
+            driver.loadAddressBox();
+        }
+        return false;
+    }
+    flushChapter(driver);
+    return true;
+}
+
+void GetHtml3::flushChapter(CollectionDriver &driver)
+{
+    namespace ex = common::extract;
+    if (m_chapter.pieces.isEmpty()) {
+        return;
+    }
+    CollectorContext &ctx = driver.context();
+    CollectionSettings &settings = *ctx.settings;
+    const bool joined = m_chapter.pieces.size() > 1;
+    QStringList parts;
+    for (qsizetype i = 0; i < m_chapter.pieces.size(); ++i) {
+        QString piece = m_chapter.pieces.at(i);
+        if (joined) {
+            piece = ex::withoutContinuationNotices(piece);
+            if (i > 0) {
+                piece = ex::withoutRepeatedHeading(piece, {m_chapter.titles.first(), m_chapter.titles.at(i)});
+            }
+        }
+        if (!joined || !isBlankText(piece)) {
+            parts.append(piece);
+        }
+    }
+    QString text = parts.join(kCrLf);
+    if (settings.reflowAfterCollect()) {
+        text = reflowed(text, settings);
+    }
+    if (settings.mergeAfterCollect()) {
+        ctx.editor->setText(ctx.editor->text() + text + kCrLf);
+    } else {
+        ctx.editor->setText(kIndent + text);
+        if (!common::trimmed(text).isEmpty()) {
+            // Listed and recorded under the chapter's first page, named by its first title.
+            const QString here = settings.startAddress();
+            settings.setStartAddress(m_chapter.first);
+            driver.job().fileTitle = joined ? ex::withoutPageNumber(m_chapter.fileTitle) : QString();
+            if (SaveEditorText(ctx).isEmpty()) {
+                pageNotSaved(driver);
+            }
+            driver.job().fileTitle.clear();
+            settings.setStartAddress(here);
+        }
+    }
+    m_chapter = {};
+}
+
 void GetHtml3::pageNotSaved(CollectionDriver &driver)
 {
     CollectorContext &ctx = driver.context();
@@ -456,6 +554,8 @@ void GetHtml3::pageFailed(const QString &reason, CollectionDriver &driver)
 {
     CollectorContext &ctx = driver.context();
     tasks::UrlList &urls = *ctx.urls;
+    // A chapter's further page failed: the pages of it read are kept.
+    flushChapter(driver);
     if (ctx.settings->mergeAfterCollect() && !common::trimmed(ctx.editor->text()).isEmpty()) {
         ctx.editor->setText(kIndent + ctx.editor->text());
         if (SaveEditorText(ctx).isEmpty()) {

@@ -116,6 +116,24 @@ private:
     // A page read but not written: listed, marked and counted as failed.
     void pageNotSaved(CollectionDriver &driver);
     void finish(CollectionDriver &driver);
+    // With the main-text engine a chapter's further pages come next, whatever the next-page
+    // name says, and the chapter is written as one piece (one file, or one part of the merged
+    // text) once its last page is read. False when a further page was loaded.
+    bool readChapterPage(const common::PageSnapshot &page, CollectionDriver &driver);
+    // Writes the chapter's pages read so far, listed under its first page's address. (A walk
+    // paused halfway through a chapter keeps its pages: they are written when the walk goes
+    // on anywhere but at the chapter's next page.)
+    void flushChapter(CollectionDriver &driver);
+
+    struct Chapter {
+        QString first;      // the address of its first page
+        QString pending;    // the further page loaded last
+        QStringList read;   // addresses of its pages read
+        QStringList pieces; // the main text of each page
+        QStringList titles; // the main-text title of each page
+        QString fileTitle;  // the first page's title, for files named by title
+    };
+    Chapter m_chapter;
 };
 
 // The test extraction of the marker bar: what it reads of the shown page, and what it makes

@@ -80,6 +80,7 @@ private Q_SLOTS:
     void emptyMarkersCutTheMainText();
     void furtherPageFailsChapterKeepsItsPages_data();
     void furtherPageFailsChapterKeepsItsPages();
+    void pageByPageJoinsAChaptersPages();
 };
 
 void TstArticleHandlers::onePageArticlesSaveEachEntry()
@@ -340,6 +341,35 @@ void TstArticleHandlers::furtherPageFailsChapterKeepsItsPages()
     QVERIFY(r.run(mode));
     QCOMPARE(r.file("1.txt"), QString("整章\r\n"));
     QVERIFY(r.urls.failure(0).startsWith("本章第 2 页未能读取"));
+}
+
+// Walking a novel page by page with the main-text engine: a chapter's second page, reached by
+// the same 下一页 as the next chapter, joins its first page in one file listed under the
+// chapter's first address; the next chapter is a file of its own.
+void TstArticleHandlers::pageByPageJoinsAChaptersPages()
+{
+    const QString para = "少年背着竹篓走过石桥，桥下的溪水哗哗作响，他回头望了一眼山门，然后继续向前走去。";
+    const auto html = [&](const QString &title, const QString &text, const QString &notice, const QString &next) {
+        return "<html><head><title>" + title + "</title></head><body><div id=content><p>" + text + "</p><p>" + para +
+               "</p><p>" + notice + "</p></div><div class=nav><a href=" + next + ">下一页</a></div></body></html>";
+    };
+    Rig r;
+    r.settings.setText(CollectionSettings::Text::TextStart, QString());
+    r.settings.setText(CollectionSettings::Text::TextEnd, QString());
+    r.settings.setText(CollectionSettings::Text::NextPageName, "下一页");
+    r.settings.setStartAddress("http://h/b/1.html");
+    r.pages["http://h/b/1.html"] = {"第一章（1/2）", QString(), {lnk("http://h/b/1_2.html", "下一页")},
+                                    html("第一章（1/2）", "甲" + para, "本章未完，点击下一页继续阅读", "/b/1_2.html")};
+    r.pages["http://h/b/1_2.html"] = {"第一章（2/2）", QString(), {lnk("http://h/b/2.html", "下一页")},
+                                      html("第一章（2/2）", "乙" + para, "", "/b/2.html")};
+    r.pages["http://h/b/2.html"] = {"第二章", QString(), {}, html("第二章", "丙" + para, "", "/b/")};
+    QVERIFY(r.run(CollectionMode::PageByPageArticles));
+
+    QCOMPARE(r.fileNames(), (QStringList{"第一章.txt", "第二章.txt"}));
+    QCOMPARE(r.file("第一章.txt"), "    甲" + para + "\r\n" + para + "\r\n乙" + para + "\r\n" + para + "\r\n");
+    QCOMPARE(r.file("第二章.txt"), "    丙" + para + "\r\n" + para + "\r\n");
+    QCOMPARE(r.urls.entries(),
+             (QList<quillmoss::tasks::UrlEntry>{{"http://h/b/1.html", true}, {"http://h/b/2.html", true}}));
 }
 
 QTEST_GUILESS_MAIN(TstArticleHandlers)
