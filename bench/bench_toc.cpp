@@ -75,7 +75,7 @@ int main(int argc, char *argv[])
     }
     std::printf("table of contents: %d KiB, 5,009 chapter links; chapters found: %lld\n", int(page.size() / 1024),
                 static_cast<long long>(found));
-    std::printf("CPU time: page model (gumbo) %.1f ms, detection %.1f ms, both %.1f ms (goal <= 50 ms)\n",
+    std::printf("CPU time: page model (parsed) %.1f ms, detection %.1f ms, both %.1f ms (goal <= 50 ms)\n",
                 median(parse), median(detect), median(both));
     std::printf("wall time of both: %.1f ms\n", median(wall));
     return found == 5000 ? 0 : 1;

@@ -5,7 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
-// The page model from HTML without a browser, through a full HTML5 parser (gumbo).
+// The page model from HTML without a browser: the page is parsed as a stream (libxml2's HTML
+// parser) and read as a browser reads it where the two differ (see html_model.cpp).
 namespace common::extract {
 
 // Bytes in the page's charset (byte order mark, <meta> declaration, else UTF-8 when valid,

@@ -46,6 +46,14 @@ struct PageNode {
     qint32 data = -1;    // a text node: index into texts; an element: index into attrs, -1 for none
 };
 
+} // namespace common::extract
+
+// Moved as bytes when a large model's lists grow, so they are never held twice.
+Q_DECLARE_TYPEINFO(common::extract::ElementAttrs, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(common::extract::PageNode, Q_PRIMITIVE_TYPE);
+
+namespace common::extract {
+
 // A <meta> element that names something: its name, property or itemprop (lower case) and
 // its content.
 struct MetaEntry {

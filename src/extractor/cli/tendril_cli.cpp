@@ -223,7 +223,18 @@ common::extract::PageModel parsedPage(const QString &address, int timeoutMs, QSt
             *error = QStringLiteral("无法读取 %1").arg(url.toLocalFile());
             return {};
         }
-        return common::extract::modelFromHtml(f.readAll(), address);
+        if (f.isSequential() || f.size() == 0) {
+            return common::extract::modelFromHtml(f.readAll(), address);
+        }
+        // Read at its size: readAll's growing buffer would hold a large page half again.
+        QByteArray bytes(f.size(), Qt::Uninitialized);
+        const qint64 got = f.read(bytes.data(), bytes.size());
+        if (got < 0) {
+            *error = QStringLiteral("无法读取 %1").arg(url.toLocalFile());
+            return {};
+        }
+        bytes.truncate(got);
+        return common::extract::modelFromHtml(bytes, address);
     }
     common::HttpClient http;
     common::HttpRequest request;
