@@ -848,8 +848,19 @@ EdgeKind Engine::edgeKind(const Line &l) const
         return EdgeKind::Frame;
     }
     const bool sentence = endsSentence(l.text);
-    if (chars <= 100 && (frameWords().match(l.text).hasMatch() || printSource().match(l.text).hasMatch())) {
+    // An editor's credit in brackets: （某某网编辑 张三）.
+    static const QRegularExpression editorCredit(QStringLiteral("^[（(][^）)]{0,16}(编辑|责编|校对)[^）)]{0,12}[）)]$"));
+    if (chars <= 100
+        && (frameWords().match(l.text).hasMatch() || printSource().match(l.text).hasMatch()
+            || editorCredit.match(l.text).hasMatch())) {
         return EdgeKind::Frame;
+    }
+    // A label in a table of particulars (索引号：, 发文机关：): the table is about the text.
+    if (chars <= 8 && (l.text.endsWith(u'：') || l.text.endsWith(u':')) && l.container >= 0) {
+        const Tag t = m_page.nodes.at(l.container).tag;
+        if (t == Tag::Td || t == Tag::Th || t == Tag::Dt) {
+            return EdgeKind::Frame;
+        }
     }
     if (chars <= 60 && englishFrameLine().match(l.text).hasMatch()) {
         return EdgeKind::Frame;
@@ -899,8 +910,13 @@ void Engine::trimEdges(QList<Line> &ls) const
             }
         }
     }
+    // The head goes up to the last framing line before the first paragraph: a line of text
+    // that ends a sentence or runs long (a subtitle above the date stamp goes with it).
     qsizetype head = 0;
-    for (qsizetype i = 0; i < n && kind.at(i) != EdgeKind::Content; ++i) {
+    for (qsizetype i = 0; i < n; ++i) {
+        if (kind.at(i) == EdgeKind::Content && (endsSentence(ls.at(i).text) || ls.at(i).counts.weight() >= 100)) {
+            break;
+        }
         if (kind.at(i) >= EdgeKind::Frame) {
             head = i + 1;
         }
@@ -911,13 +927,27 @@ void Engine::trimEdges(QList<Line> &ls) const
         }
     }
     qsizetype tail = n;
-    for (qsizetype i = n; i > head && kind.at(i - 1) != EdgeKind::Content; --i) {
+    // Lines that close an article: whatever follows them (the notice's text, the comments,
+    // the next articles) is the site's, when the text before them is the larger part.
+    static const QRegularExpression endMarker(
+        QStringLiteral("^[\\[【(（]?\\s*(责任编辑|责编|编辑|反侵权公告|版权声明|免责声明|特别声明|郑重声明|声明|"
+                       "转载请注明|发表评论|网友评论|我要评论|相关阅读|相关新闻|相关文章|相关报道|推荐阅读|延伸阅读|"
+                       "热门推荐|精彩推荐|返回搜狐)"));
+    for (qsizetype i = head + 1; i < n; ++i) {
+        if (ls.at(i).counts.chars <= 60 && weightBefore.at(i) * 5 >= weightBefore.at(n) * 3
+            && endMarker.match(ls.at(i).text).hasMatch()) {
+            tail = i;
+            break;
+        }
+    }
+    for (qsizetype i = tail; i > head && kind.at(i - 1) != EdgeKind::Content; --i) {
         if (kind.at(i - 1) >= EdgeKind::Frame) {
             tail = i - 1;
         }
     }
+    const qsizetype end = tail;
     for (qsizetype i = tail - 1; i >= head && weightBefore.at(i) >= half; --i) {
-        if (kind.at(i) == EdgeKind::Frame && (framesBefore.at(n) - framesBefore.at(i)) * 2 > n - i) {
+        if (kind.at(i) == EdgeKind::Frame && (framesBefore.at(end) - framesBefore.at(i)) * 2 > end - i) {
             tail = i;
         }
     }

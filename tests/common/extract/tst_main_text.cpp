@@ -78,6 +78,10 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("table_layout_legal_gbk") << QStringLiteral("某某县农村饮水工程管理办法");
     QTest::newRow("a rule, an inline style and a desktop media rule show again what a rule hid")
         << root + QStringLiteral("css_shown_again") << QStringLiteral("第五章 夜渡");
+    QTest::newRow("a table of particulars above a notice, an editor's credit and a copyright notice below")
+        << root + QStringLiteral("notice_table_and_tail") << QStringLiteral("青川县人民政府关于加强冬春季森林防火工作的通告");
+    QTest::newRow("a subtitle and a site line above the date stamp")
+        << root + QStringLiteral("news_subtitle_stamp") << QStringLiteral("凝心聚力谱新篇");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

@@ -88,6 +88,8 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("frame lines around a news text") << root + QStringLiteral("news_frame_lines");
     QTest::newRow("old table layout, GBK") << root + QStringLiteral("table_layout_legal_gbk");
     QTest::newRow("a blog post under a long discussion") << root + QStringLiteral("blog_long_comments");
+    QTest::newRow("particulars above a notice, credit and copyright below") << root + QStringLiteral("notice_table_and_tail");
+    QTest::newRow("a subtitle and a site line above the date stamp") << root + QStringLiteral("news_subtitle_stamp");
 }
 
 // The same pages through the browser give the same text as without it.
