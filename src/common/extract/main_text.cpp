@@ -933,9 +933,16 @@ void Engine::trimEdges(QList<Line> &ls) const
         QStringLiteral("^[\\[【(（]?\\s*(责任编辑|责编|编辑|反侵权公告|版权声明|免责声明|特别声明|郑重声明|声明|"
                        "转载请注明|发表评论|网友评论|我要评论|相关阅读|相关新闻|相关文章|相关报道|推荐阅读|延伸阅读|"
                        "热门推荐|精彩推荐|返回搜狐)"));
+    static const QRegularExpression englishEndMarker(
+        QStringLiteral("^(more stories|more from\\b.{0,30}|other .{0,20}columns|related (articles|stories|posts|content|coverage)|"
+                       "you (may|might) also like|recommended for you|most (popular|read)|trending now|read next|"
+                       "what to read next|\\d+ comments?|comments|leave a (comment|reply))$"),
+        QRegularExpression::CaseInsensitiveOption);
     for (qsizetype i = head + 1; i < n; ++i) {
-        if (ls.at(i).counts.chars <= 60 && weightBefore.at(i) * 5 >= weightBefore.at(n) * 3
-            && endMarker.match(ls.at(i).text).hasMatch()) {
+        const qint32 chars = ls.at(i).counts.chars;
+        if (weightBefore.at(i) * 2 >= weightBefore.at(n)
+            && ((chars <= 60 && endMarker.match(ls.at(i).text).hasMatch())
+                || (chars <= 40 && englishEndMarker.match(ls.at(i).text.trimmed()).hasMatch()))) {
             tail = i;
             break;
         }

@@ -82,6 +82,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("notice_table_and_tail") << QStringLiteral("青川县人民政府关于加强冬春季森林防火工作的通告");
     QTest::newRow("a subtitle and a site line above the date stamp")
         << root + QStringLiteral("news_subtitle_stamp") << QStringLiteral("凝心聚力谱新篇");
+    QTest::newRow("a column followed by teasers of more stories")
+        << root + QStringLiteral("column_more_stories") << QStringLiteral("The town without a bridge");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
