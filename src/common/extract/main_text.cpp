@@ -207,7 +207,8 @@ const QRegularExpression &frameWords()
                        "我来说两句|发表评论|我要评论|网友评论|扫一扫|扫码|二维码|相关阅读|相关新闻|相关文章|相关报道|"
                        "相关链接|推荐阅读|热门推荐|延伸阅读|精彩推荐|上一篇|下一篇|上一章|下一章|上一页|下一页|返回目录|"
                        "章节目录|加入书签|投推荐票|章节错误|点此举报|返回搜狐|版权所有|版权声明|免责声明|保留所有权利|"
-                       "未经授权|不得转载|禁止转载|转载请|违法和不良信息|举报电话|备案号|ICP|邮编|邮政编码|联系电话|"
+                       "未经授权|不得转载|禁止转载|转载请|商业转载|转载申请|侵权行为|违法和不良信息|举报电话|备案号|ICP|邮编|"
+                       "邮政编码|联系电话|联系我们|引用该篇文章|引用通告|"
                        "copyright|©|all rights reserved"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
@@ -218,7 +219,7 @@ const QRegularExpression &englishFrameLine()
     static const QRegularExpression re(
         QStringLiteral("^(share( this)?|tweet|email|print|advertisement|related( (articles|posts|stories|content))?|"
                        "read more|more from|\\d+ comments?|comments?|view comments|leave a (comment|reply)|tags?:|"
-                       "filed under|follow us|sign up|subscribe|posted (on|by|in)|published|updated|last updated)\\b"),
+                       "filed under|follow us|sign up|subscribe|posted (on|by|in)|published|updated|last updated|trackback)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }

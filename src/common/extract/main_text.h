@@ -11,11 +11,14 @@
 //
 // How it is found:
 // 1. What the reader cannot see goes first: elements hidden by style, text too small to read or
-//    coloured like its background.
+//    coloured like its background; but hiding that covers most of the page's text is a
+//    script's veil that did not lift, and what it covers is read.
 // 2. The page is cut into lines as a browser shows them. Every line long enough to be a sentence
 //    scores for the block around it (more for punctuation and length) and, less and less, for
 //    the blocks further out; class and id names that speak of articles or of sidebars, comments
-//    and ads move a block's score up or down, and links weigh it down.
+//    and ads move a block's score up or down, and links weigh it down. Regions named as
+//    comments, sidebars or menus are left out unless one holds most of the text (never the
+//    comments).
 // 3. The best block wins; an ancestor wins instead when it holds several near-best blocks or
 //    when the score rises again on the way up. Siblings that score near it or read like
 //    paragraphs join it (a second pass over the winner's siblings).
@@ -24,7 +27,11 @@
 //    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,
 //    address and telephone, "related articles", chapter navigation; mostly links; the headline
 //    again) goes with everything beyond it, and so does a region at either end made mostly of
-//    such lines. Short lines between the text and the frame stay.
+//    such lines. Short lines between the text and the frame stay. The head goes up to the
+//    last framing line before the first real paragraph; at the tail, a line that closes an
+//    article (editor's credit, copyright or reprint notice, comments, further reading, "more
+//    stories") ends it once half the text lies above it. Anywhere in the text, a line with
+//    the site's address that asks the reader to come back ("本站网址…") goes.
 // 6. When the answer is short beside the page, the hints may have misled: the search runs again
 //    without them and the longest answer is kept.
 // 7. The author and the date come from the page's declarations or the byline next to the

@@ -84,6 +84,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("news_subtitle_stamp") << QStringLiteral("凝心聚力谱新篇");
     QTest::newRow("a column followed by teasers of more stories")
         << root + QStringLiteral("column_more_stories") << QStringLiteral("The town without a bridge");
+    QTest::newRow("reprint notices and a trackback line under the text")
+        << root + QStringLiteral("reprint_notice_tail") << QStringLiteral("驱逐舰支队开展海上综合演练");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

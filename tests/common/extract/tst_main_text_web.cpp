@@ -91,6 +91,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("particulars above a notice, credit and copyright below") << root + QStringLiteral("notice_table_and_tail");
     QTest::newRow("a subtitle and a site line above the date stamp") << root + QStringLiteral("news_subtitle_stamp");
     QTest::newRow("a column followed by teasers of more stories") << root + QStringLiteral("column_more_stories");
+    QTest::newRow("reprint notices and a trackback line under the text") << root + QStringLiteral("reprint_notice_tail");
 }
 
 // The same pages through the browser give the same text as without it.
