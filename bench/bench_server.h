@@ -1,7 +1,8 @@
 #pragma once
 
-// A local site for the collection benchmarks: 1,000 pages of about 10 KB of GBK text, served
-// over plain HTTP/1.0 from a thread of its own, and curl over the same addresses.
+// A local site for the collection benchmarks: 1,000 pages of about 10 KB of GBK text (or pages
+// of the benchmark's own), served over plain HTTP/1.0 from a thread of its own, and curl over
+// the same addresses.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QProcess>
@@ -34,13 +35,16 @@ inline QByteArray makePage(int n)
 }
 
 // A plain HTTP/1.0 server on its own thread, so that a blocking client in the main thread
-// (curl) is served too.
+// (curl) is served too, and the browser's pages are served while the main thread is busy.
+// Page i is at url(i); without pages of its own it serves kEntries pages of makePage.
 class ServerThread {
 public:
-    ServerThread()
+    explicit ServerThread(QList<QByteArray> pages = {}) : m_pages(std::move(pages))
     {
-        for (int i = 0; i < kEntries; ++i) {
-            m_pages.append(makePage(i + 1));
+        if (m_pages.isEmpty()) {
+            for (int i = 0; i < kEntries; ++i) {
+                m_pages.append(makePage(i + 1));
+            }
         }
         m_thread.reset(QThread::create([this] { serve(); }));
         m_thread->start();
@@ -55,6 +59,9 @@ public:
     }
     QString url(int i) const { return QStringLiteral("http://127.0.0.1:%1/p/%2").arg(m_port.load()).arg(i); }
     qint64 pageBytes() const { return m_pages.value(0).size(); }
+    // Requests served so far, and those of them for no page of the site.
+    int requests() const { return m_requests.load(); }
+    int strayRequests() const { return m_strayRequests.load(); }
 
 private:
     void serve()
@@ -71,11 +78,18 @@ private:
                         return;
                     }
                     s->setProperty("done", true);
+                    ++m_requests;
                     const QByteArray path = buf.split(' ').value(1);
-                    const int n = path.mid(path.lastIndexOf('/') + 1).toInt();
-                    const QByteArray body = m_pages.value(n);
-                    QByteArray out = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
-                                     + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+                    bool page = path.startsWith("/p/");
+                    const int n = path.mid(3).toInt(&page);
+                    page = page && n >= 0 && n < m_pages.size();
+                    if (!page) {
+                        ++m_strayRequests; // a favicon, say
+                    }
+                    const QByteArray body = page ? m_pages.at(n) : QByteArray("not found");
+                    QByteArray out = (page ? "HTTP/1.0 200 OK" : "HTTP/1.0 404 Not Found")
+                        + QByteArray("\r\nContent-Type: text/html\r\nContent-Length: ")
+                        + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
                     s->write(out);
                     s->disconnectFromHost();
                 });
@@ -89,6 +103,8 @@ private:
     QList<QByteArray> m_pages;
     std::unique_ptr<QThread> m_thread;
     std::atomic<quint16> m_port{0};
+    std::atomic<int> m_requests{0};
+    std::atomic<int> m_strayRequests{0};
 };
 
 // One curl process over every address: the network's own pace for the same run.

@@ -1,16 +1,28 @@
-// Professional collection through the shipped main window (its editor, file pane, status bar
-// and URL list) over 1,000 entries of 10 KB from a local server, beside the same run on the
-// models alone and one curl process over the same addresses.
+// Collection through the shipped main window (its browser, editor, file pane, status bar and
+// URL list) from a local server, beside the same run on the models alone:
+//   professional mode over 1,000 entries of 10 KB, with one curl process over the same
+//   addresses;
+//   OnePageArticles in the browser over chapter pages (300 unless given), the models' run on
+//   a page with no view.
+// bench_window [professional|articles] [pages]: one of the two runs, or both.
 #include "bench_server.h"
 #include "bench_support.h"
 #include "collector/shell/window/main_window.h"
+#include "common/web/engine_flags.h"
+#include "common/webengine/browser_profile.h"
+#include "common/webengine/web_engine_page_view.h"
+#include "novel_site.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -77,16 +89,252 @@ double runModels(bench::ServerThread &server)
     return bench::runProfessional(run);
 }
 
-} // namespace
+// ---- OnePageArticles in the browser
 
-int main(int argc, char **argv)
+constexpr int kChapterLines = 60;
+
+// Chapter pages of the novel test site (markers, junk font elements, a next-page link), about
+// 6 KB of GBK each.
+QList<QByteArray> chapterPages(int count)
 {
-    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QList<QByteArray> pages;
+    for (int i = 0; i < count; ++i) {
+        novel_site::Chapter c;
+        c.path = QStringLiteral("/p/%1").arg(i);
+        c.title = QStringLiteral("第%1章").arg(i + 1);
+        for (int l = 0; l < kChapterLines; ++l) {
+            c.lines.append(
+                QStringLiteral("第%1章第%2段，山中有雪，雪落无声，少年推门而出，望见远处灯火如豆。").arg(i + 1).arg(l));
+        }
+        c.next = i + 1 < count ? QStringLiteral("/p/%1").arg(i + 1) : QString();
+        pages.append(novel_site::gbk(novel_site::chapterHtml(c)));
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // as the program does
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true); // tasks and settings away from the user's
+    return pages;
+}
+
+// Loads url into web and waits for the load's end: the engine's start-up and the site's first
+// connection stay out of the timed runs.
+void warmUp(common::WebView &web, const QString &url)
+{
+    QEventLoop loop;
+    const QMetaObject::Connection c = QObject::connect(&web, &common::WebView::documentComplete, &loop,
+                                                       [&loop](bool top, const QString &) {
+                                                           if (top) {
+                                                               loop.quit();
+                                                           }
+                                                       });
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    web.navigate(url);
+    loop.exec();
+    QObject::disconnect(c);
+}
+
+// Whether the saved files are the chapters, each whole and in list order.
+bool chaptersSaved(const QString &folder, int count)
+{
+    const QDir d(folder);
+    for (int i = 0; i < count; ++i) {
+        QFile f(d.filePath(QStringLiteral("%1.txt").arg(i + 1)));
+        if (!f.open(QIODevice::ReadOnly)) {
+            std::printf("  WARNING: no file %d.txt\n", i + 1);
+            return false;
+        }
+        const QByteArray bytes = f.readAll();
+        const QByteArray first = novel_site::gbk(QStringLiteral("第%1章第0段").arg(i + 1));
+        const QByteArray last = novel_site::gbk(QStringLiteral("第%1章第%2段").arg(i + 1).arg(kChapterLines - 1));
+        if (!bytes.contains(first) || !bytes.contains(last)) {
+            std::printf("  WARNING: %d.txt is not chapter %d\n", i + 1, i + 1);
+            return false;
+        }
+    }
+    return true;
+}
+
+// With QM_BENCH_TRACE set: where a page's time goes, as medians over the run. The marks are
+// the driver's start of a load (navigate), the engine's start of the load, the document
+// ready, the full load, and the next page's navigate (the page's capture and handler).
+class Trace {
+public:
+    Trace(common::WebView &web, engine::CollectionDriver &driver)
+    {
+        if (!qEnvironmentVariableIsSet("QM_BENCH_TRACE")) {
+            return;
+        }
+        m_clock.start();
+        QObject::connect(&driver, &engine::CollectionDriver::attemptScheduled, &m_context, [this](int delay) {
+            if (delay == 0) {
+                mark(Navigate);
+            }
+        });
+        QObject::connect(&web, &common::WebView::downloadBegin, &m_context, [this] { mark(Started); });
+        QObject::connect(&web, &common::WebView::documentComplete, &m_context,
+                         [this](bool top, const QString &) { mark(top ? Loaded : Ready); });
+    }
+    void print() const
+    {
+        if (m_pages.isEmpty()) {
+            return;
+        }
+        const char *names[] = {"navigate -> load started", "load started -> document ready",
+                               "document ready -> full load", "full load -> next navigate (capture, save)"};
+        for (int step = 0; step < kMarks; ++step) {
+            QList<double> ms;
+            for (qsizetype i = 0; i + 1 < m_pages.size(); ++i) {
+                const auto &p = m_pages.at(i);
+                const double from = p[step];
+                const double to = step + 1 < kMarks ? p[step + 1] : m_pages.at(i + 1)[Navigate];
+                if (from >= 0 && to >= 0) {
+                    ms.append(to - from);
+                }
+            }
+            if (ms.isEmpty()) {
+                continue;
+            }
+            std::sort(ms.begin(), ms.end());
+            double sum = 0;
+            for (double v : ms) {
+                sum += v;
+            }
+            std::printf("    %-44s median %6.2f ms, mean %6.2f ms, 90th %6.2f ms\n", names[step], ms.at(ms.size() / 2),
+                        sum / ms.size(), ms.at(ms.size() * 9 / 10));
+        }
+    }
+
+private:
+    enum Mark { Navigate, Started, Ready, Loaded, kMarks };
+    void mark(Mark m)
+    {
+        const double now = m_clock.nsecsElapsed() / 1e6;
+        if (m == Navigate) {
+            m_pages.append({now, -1, -1, -1});
+        } else if (!m_pages.isEmpty() && m_pages.last()[m] < 0) {
+            m_pages.last()[m] = now;
+        }
+    }
+    QObject m_context;
+    QElapsedTimer m_clock;
+    QList<std::array<double, kMarks>> m_pages;
+};
+
+constexpr auto kStart = u"本章开始";
+constexpr auto kEnd = u"本章结束";
+
+double runWindowArticles(bench::ServerThread &server, int pages, int *saved, double *cpu)
+{
+    QTemporaryDir dir;
+    bench::SilentPrompter prompter;
+    shell::MainWindow::Setup setup;
+    setup.prompter = &prompter;
+    setup.programFolder = dir.path();
+    setup.saveFolder = dir.path();
+    setup.openStartPage = false;
+    shell::MainWindow window(setup);
+    window.fetchPolicy() = {};
+    window.show();
+    using Text = engine::CollectionSettings::Text;
+    window.settings().setText(Text::TextStart, QString::fromUtf16(kStart));
+    window.settings().setText(Text::TextEnd, QString::fromUtf16(kEnd));
+    window.settings().setText(Text::NextPageName, QStringLiteral("下一页"));
+    window.findChild<QCheckBox *>(QStringLiteral("Check1_0"))->setChecked(true); // remove junk
+    // Files by serial number, as the models' run names them.
+    window.findChild<QRadioButton *>(QStringLiteral("Optname_3"))->setChecked(true);
+    for (int i = 0; i < pages; ++i) {
+        window.urls().append(server.url(i));
+    }
+    warmUp(window.web(), server.url(pages));
+    Trace trace(window.web(), window.driver());
+    QEventLoop loop;
+    QObject::connect(&window.driver(), &engine::CollectionDriver::runningChanged, &loop, [&loop](bool running) {
+        if (!running) {
+            loop.quit();
+        }
+    });
+    QAction *start = window.findChild<QAction *>(
+        QStringLiteral("menuzqfs_%1").arg(int(engine::CollectionMode::OnePageArticles)));
+    QElapsedTimer t;
+    const double cpu0 = cpuSeconds();
+    t.start();
+    start->trigger();
+    if (window.driver().isRunning()) {
+        loop.exec();
+    }
+    const double secs = t.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds() - cpu0;
+    *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
+    if (*saved == pages) {
+        chaptersSaved(dir.path(), pages);
+    }
+    trace.print();
+    return secs;
+}
+
+double runModelsArticles(bench::ServerThread &server, int pages, int *saved)
+{
+    bench::Run run(QString::fromUtf16(kStart), QString::fromUtf16(kEnd));
+    run.settings.setText(engine::CollectionSettings::Text::NextPageName, QStringLiteral("下一页"));
+    run.settings.setFlag(engine::CollectionSettings::Flag::RemoveJunk, true);
+    for (int i = 0; i < pages; ++i) {
+        run.urls.append(server.url(i));
+    }
+    common::WebEnginePageView view;
+    warmUp(view, server.url(pages));
+    // As bench::runOnePageArticles, with the trace on the driver.
+    engine::CollectionDriver driver(run.context(&view));
+    engine::installArticleHandlers(driver);
+    Trace trace(view, driver);
+    QEventLoop loop;
+    QObject::connect(&driver, &engine::CollectionDriver::runningChanged, &loop, [&loop](bool running) {
+        if (!running) {
+            loop.quit();
+        }
+    });
+    QElapsedTimer t;
+    t.start();
+    driver.StartCollection(engine::CollectionMode::OnePageArticles);
+    if (run.job.running) {
+        loop.exec();
+    }
+    const double secs = t.nsecsElapsed() / 1e9;
+    *saved = int(run.savedFiles().size());
+    if (*saved == pages) {
+        chaptersSaved(run.dir.path(), pages);
+    }
+    trace.print();
+    return secs;
+}
+
+void benchArticles(int pages)
+{
+    // One page more than the run: the warm-up's.
+    bench::ServerThread server(chapterPages(pages + 1));
+    std::printf("bench_window: OnePageArticles, %d chapter pages of %lld bytes\n", pages, server.pageBytes());
+    int saved = 0;
+    double windowCpu = 0;
+    const int requests0 = server.requests();
+    const double window = runWindowArticles(server, pages, &saved, &windowCpu);
+    const int windowRequests = server.requests() - requests0;
+    if (saved != pages) {
+        std::printf("  WARNING: the window saved %d of %d\n", saved, pages);
+    }
+    const int requests1 = server.requests();
+    const int stray1 = server.strayRequests();
+    const double cpu1 = cpuSeconds();
+    const double models = runModelsArticles(server, pages, &saved);
+    const double modelsCpu = cpuSeconds() - cpu1;
+    if (saved != pages) {
+        std::printf("  WARNING: the models saved %d of %d\n", saved, pages);
+    }
+    std::printf("  through the window     %7.3f s  %8.1f pages/s (goal >= 40)\n", window, pages / window);
+    std::printf("  models alone           %7.3f s  %8.1f pages/s\n", models, pages / models);
+    std::printf("  window over models: %+.1f %%\n", (window / models - 1) * 100);
+    std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", windowCpu, modelsCpu,
+                (windowCpu / modelsCpu - 1) * 100);
+    std::printf("  requests: window %d (%d for no page), models %d (%d for no page)\n", windowRequests, stray1,
+                server.requests() - requests1, server.strayRequests() - stray1);
+}
+
+void benchProfessional()
+{
     bench::ServerThread server;
     std::printf("bench_window: %d entries, %lld bytes a page, professional mode\n", kEntries, server.pageBytes());
 
@@ -108,10 +356,35 @@ int main(int argc, char **argv)
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     if (curl.isEmpty()) {
         std::printf("  curl not found: no reference figure\n");
-        return 0;
+        return;
     }
     const double one = bench::runCurlOneProcess(server, curl);
     std::printf("  curl, one process      %7.3f s  %8.1f entries/s\n", one, kEntries / one);
     std::printf("  window to curl: %.3f (goal >= 0.2), entries/s goal >= 1000\n", one / window);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    common::addBrowserEngineFlags(); // as the program does
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true); // tasks and settings away from the user's
+    const QStringList args = app.arguments().mid(1);
+    const QString which = args.value(0);
+    const int pages = args.value(1).toInt() > 0 ? args.value(1).toInt() : 300;
+    // The program's own browser profile (disk cache, cookies), in a folder of the run.
+    QTemporaryDir profileDir;
+    common::BrowserProfile::Scope profile(QStringLiteral("quillmoss-bench"), profileDir.path());
+    if (which.isEmpty() || which == QLatin1String("professional")) {
+        benchProfessional();
+    }
+    if (which.isEmpty() || which == QLatin1String("articles")) {
+        benchArticles(pages);
+    }
     return 0;
 }
