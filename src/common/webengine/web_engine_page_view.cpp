@@ -807,7 +807,10 @@ void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
     };
     auto pending = std::make_shared<Pending>();
     pending->done = std::move(done);
-    const QString token = randomToken();
+    // The token marks blocks in the page for the length of one capture, so a page must not
+    // learn it beforehand; a capture without blocks puts nothing in the page and keeps one
+    // script text, which the engine then compiles once instead of at every page.
+    const QString token = spec.blocks ? randomToken() : QStringLiteral("qm");
     const bool wantHtml = spec.html;
     auto finish = [pending](const PageSnapshot &snap) {
         if (!pending->finished) {
