@@ -240,7 +240,11 @@ QString SaveEditorText(CollectorContext &ctx)
             path = UniqueFileName(path);
         }
     }
-    const bool written = common::writeAnsiFile(path, text + QStringLiteral("\r\n"));
+    // A run writes file after file, as the professional mode does, without waiting for the
+    // disk after each; a text the user saves by hand is synced.
+    const bool running = ctx.job && ctx.job->running;
+    const bool written = common::writeAnsiFile(path, text + QStringLiteral("\r\n"),
+                                               running ? common::WriteMode::Batch : common::WriteMode::Synced);
     ctx.files->refresh();
     if (!written) {
         return {};
