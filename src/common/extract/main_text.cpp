@@ -208,7 +208,7 @@ const QRegularExpression &frameWords()
                        "相关链接|推荐阅读|热门推荐|延伸阅读|精彩推荐|上一篇|下一篇|上一章|下一章|上一页|下一页|返回目录|"
                        "章节目录|加入书签|投推荐票|章节错误|点此举报|返回搜狐|版权所有|版权声明|免责声明|保留所有权利|"
                        "未经授权|不得转载|禁止转载|转载请|商业转载|转载申请|侵权行为|违法和不良信息|举报电话|备案号|ICP|邮编|"
-                       "邮政编码|联系电话|联系我们|引用该篇文章|引用通告|"
+                       "邮政编码|联系电话|联系我们|引用该篇文章|引用通告|注明出处|请勿转载|未经书面授权|"
                        "copyright|©|all rights reserved"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
@@ -250,7 +250,7 @@ bool isSiteLine(const QString &t, qint32 chars)
         QStringLiteral("(https?://|www\\.|\\bm\\.)[a-z0-9-]+\\.|[a-z0-9-]+\\.(com|net|org|cn|cc|la|info|me|tw|co|io|xyz|top|vip|in)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression plea(
-        QStringLiteral("本站|网址|最新章节|最快更新|记住|手机阅读|手机版|手机用户|本文来自|请访问|请到|无广告|首发|"
+        QStringLiteral("本站|网址|地址|最新章节|最快更新|记住|记好|手机阅读|手机版|手机用户|本文来自|请访问|请到|无广告|首发|"
                        "百度搜索|收藏本|书友|免费阅读|全文阅读|阅读地址"));
     return chars <= 80 && plea.match(t).hasMatch() && address.match(t).hasMatch();
 }
@@ -899,6 +899,8 @@ void Engine::trimEdges(QList<Line> &ls) const
         return;
     }
     const qint64 half = weightBefore.at(n) / 2;
+    // A chapter's page bar: 上一章 目录 下一章, or one end of it.
+    static const QRegularExpression chapterNav(QStringLiteral("上一[章页].{0,20}下一[章页]|^上一[章页]|下一[章页]$"));
     // A bare date under the last lines is a letter's or a notice's signature date, part of
     // the text; a stamp above the body or in a list of articles has a label, a time or a link.
     static const QRegularExpression signatureDate(QStringLiteral("^\\d{4}\\s*年\\s*\\d{1,2}\\s*月\\s*\\d{1,2}\\s*日$"));
@@ -942,7 +944,7 @@ void Engine::trimEdges(QList<Line> &ls) const
     for (qsizetype i = head + 1; i < n; ++i) {
         const qint32 chars = ls.at(i).counts.chars;
         if (weightBefore.at(i) * 2 >= weightBefore.at(n)
-            && ((chars <= 60 && endMarker.match(ls.at(i).text).hasMatch())
+            && ((chars <= 60 && (endMarker.match(ls.at(i).text).hasMatch() || chapterNav.match(ls.at(i).text).hasMatch()))
                 || (chars <= 40 && englishEndMarker.match(ls.at(i).text.trimmed()).hasMatch()))) {
             tail = i;
             break;

@@ -92,6 +92,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("a subtitle and a site line above the date stamp") << root + QStringLiteral("news_subtitle_stamp");
     QTest::newRow("a column followed by teasers of more stories") << root + QStringLiteral("column_more_stories");
     QTest::newRow("reprint notices and a trackback line under the text") << root + QStringLiteral("reprint_notice_tail");
+    QTest::newRow("a chapter's page bar and site lines under the text") << root + QStringLiteral("chapter_nav_tail");
 }
 
 // The same pages through the browser give the same text as without it.
