@@ -88,6 +88,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("reprint_notice_tail") << QStringLiteral("驱逐舰支队开展海上综合演练");
     QTest::newRow("a chapter's page bar, key hints, the site's address and a reprint line under the text")
         << root + QStringLiteral("chapter_nav_tail") << QStringLiteral("第一章 网吧里的高手");
+    QTest::newRow("a chapter's heading and its created and updated stamps inside the text block")
+        << root + QStringLiteral("chapter_stamp_head") << QStringLiteral("冰原之上");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

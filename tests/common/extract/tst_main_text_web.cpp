@@ -93,6 +93,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("a column followed by teasers of more stories") << root + QStringLiteral("column_more_stories");
     QTest::newRow("reprint notices and a trackback line under the text") << root + QStringLiteral("reprint_notice_tail");
     QTest::newRow("a chapter's page bar and site lines under the text") << root + QStringLiteral("chapter_nav_tail");
+    QTest::newRow("a chapter's heading and stamps inside the text block") << root + QStringLiteral("chapter_stamp_head");
 }
 
 // The same pages through the browser give the same text as without it.
