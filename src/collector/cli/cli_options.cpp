@@ -3,6 +3,7 @@
 #include "common/net/proxy_settings.h"
 
 #include <QCommandLineParser>
+#include <QUrl>
 
 #include <array>
 
@@ -51,6 +52,38 @@ void addCommon(QCommandLineParser &p)
     p.addOption(QCommandLineOption(QStringLiteral("tasks-dir"), QString(), QStringLiteral("DIR")));
 }
 
+ParseResult parseBook(Command c, const QCommandLineParser &p, const QStringList &positional)
+{
+    if (positional.size() != 1) {
+        return failure(positional.isEmpty() ? QStringLiteral("book 需要目录页的网址")
+                                            : QStringLiteral("多余的参数：%1").arg(positional.at(1)));
+    }
+    const QUrl url = QUrl::fromUserInput(positional.first());
+    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https") &&
+                           url.scheme() != QLatin1String("file"))) {
+        return failure(QStringLiteral("不是网页的网址：%1").arg(positional.first()));
+    }
+    c.address = url.toString();
+    c.bookName = p.value(QStringLiteral("name")).trimmed();
+    if (p.isSet(QStringLiteral("name")) && c.bookName.isEmpty()) {
+        return failure(QStringLiteral("--name 需要一个书名"));
+    }
+    c.out = p.value(QStringLiteral("out"));
+    c.junk = p.isSet(QStringLiteral("junk"));
+    c.reflow = p.isSet(QStringLiteral("reflow"));
+    c.txt = p.isSet(QStringLiteral("txt"));
+    // The EPUB is what a whole book is for, unless only the text was asked for.
+    c.epub = p.isSet(QStringLiteral("epub")) || !c.txt;
+    if (p.isSet(QStringLiteral("timeout"))) {
+        bool ok = false;
+        c.stallSeconds = p.value(QStringLiteral("timeout")).toInt(&ok);
+        if (!ok || c.stallSeconds <= 0) {
+            return failure(QStringLiteral("--timeout 需要一个正整数（秒）"));
+        }
+    }
+    return {c, {}};
+}
+
 } // namespace
 
 QStringList modeNames()
@@ -90,7 +123,8 @@ QString generalHelp()
                           "  tasks    列出保存的任务（名称、网址数、已采集数、起始网址）\n"
                           "  run      用指定的采集模式运行一个任务\n"
                           "  update   从任务的目录页抓取新章节并只采集新章节（--all：书架上所有有更新的书）\n"
-                          "  check    检查书架上的书有没有新章节（只读目录，不采集）\n\n"
+                          "  check    检查书架上的书有没有新章节（只读目录，不采集）\n"
+                          "  book     从目录页网址采集整本书：识别章节目录，逐章采集正文，去除各章重复广告行，生成 EPUB\n\n"
                           "每个命令都有 --help。\n"
                           "退出码：0 全部完成，1 有条目失败，2 参数错误或任务不存在，3 任务正被另一次运行使用，"
                           "130 被 Ctrl-C 或 SIGTERM 中断。\n\n"
@@ -129,6 +163,24 @@ QString checkHelp()
            kTasksDirHelp +
            QStringLiteral("\n退出码：0 全部读到目录，1 有目录读取失败，2 参数错误或任务不存在。\n"
                           "正被另一次命令行运行使用的书标为“使用中”并跳过。\n");
+}
+
+QString bookHelp()
+{
+    return QStringLiteral("用法：quillmoss book 网址 [--out DIR] [--epub] [--txt] [--name 书名] [选项]\n"
+                          "读取目录页（分页的目录逐页读取），自动识别章节目录，保存为以书名命名的任务\n"
+                          "（以后可用 quillmoss update 书名 继续），用无头浏览器自动识别正文逐章采集，\n"
+                          "去除各章重复的广告行，检查章节，最后生成电子书。\n"
+                          "同名任务已存在时接着它采集：它的网址列表和打勾状态保留，新章节插到各自的位置。\n\n"
+                          "  --out DIR         输出文件夹：各章存到 DIR/书名/，电子书为 DIR/书名.epub、DIR/书名.txt\n"
+                          "                    （默认：默认保存文件夹，即文档中的 quillmoss 文件夹，同窗口）\n"
+                          "  --epub            生成 EPUB 电子书（既没有 --epub 也没有 --txt 时默认生成）\n"
+                          "  --txt             生成合并的 TXT 文件\n"
+                          "  --name 书名       书名和任务名称（默认：目录页上的书名）\n"
+                          "  --junk, --reflow, --timeout SEC   同 run\n") +
+           kTasksDirHelp +
+           QStringLiteral("\n退出码：0 全部完成，1 有章节失败或没有找到章节目录，2 参数错误，3 任务正被另一次运行使用，"
+                          "130 被中断。\n");
 }
 
 QString updateHelp()
@@ -172,8 +224,16 @@ ParseResult parseCommandLine(const QStringList &args)
         for (const char *valued : {"mode", "name", "out", "timeout"}) {
             p.addOption(QCommandLineOption(QLatin1String(valued), QString(), QStringLiteral("VALUE")));
         }
+    } else if (name == QLatin1String("book")) {
+        c.kind = Command::Kind::Book;
+        for (const char *flag : {"junk", "reflow", "epub", "txt"}) {
+            p.addOption(QCommandLineOption(QLatin1String(flag)));
+        }
+        for (const char *valued : {"name", "out", "timeout"}) {
+            p.addOption(QCommandLineOption(QLatin1String(valued), QString(), QStringLiteral("VALUE")));
+        }
     } else {
-        return failure(QStringLiteral("未知命令“%1”，可用命令：tasks、run、update、check（quillmoss --help 查看说明）").arg(name));
+        return failure(QStringLiteral("未知命令“%1”，可用命令：tasks、run、update、check、book（quillmoss --help 查看说明）").arg(name));
     }
 
     QStringList rest = args.mid(2);
@@ -184,6 +244,7 @@ ParseResult parseCommandLine(const QStringList &args)
     const QString commandHelp = c.kind == Command::Kind::Tasks   ? tasksHelp()
                                 : c.kind == Command::Kind::Run   ? runHelp()
                                 : c.kind == Command::Kind::Check ? checkHelp()
+                                : c.kind == Command::Kind::Book  ? bookHelp()
                                                                  : updateHelp();
     if (p.isSet(QStringLiteral("help"))) {
         return help(commandHelp);
@@ -199,6 +260,10 @@ ParseResult parseCommandLine(const QStringList &args)
     if (c.kind == Command::Kind::Check) {
         c.books = positional;
         return {c, {}};
+    }
+
+    if (c.kind == Command::Kind::Book) {
+        return parseBook(c, p, positional);
     }
 
     c.all = c.kind == Command::Kind::Update && p.isSet(QStringLiteral("all"));

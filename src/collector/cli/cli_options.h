@@ -16,7 +16,7 @@ namespace quillmoss::cli {
 enum ExitCode { ExitDone = 0, ExitSomeFailed = 1, ExitBadArguments = 2, ExitTaskHeld = 3 };
 
 struct Command {
-    enum class Kind { Help, Tasks, Run, Update, Check };
+    enum class Kind { Help, Tasks, Run, Update, Check, Book };
     Kind kind = Kind::Help;
     QString helpText;  // Help: what to print
     QString task;      // Run, Update
@@ -30,6 +30,11 @@ struct Command {
     std::optional<engine::NamingRule> naming;
     QString out;       // save folder; "" for the task's own
     bool epub = false;
+    // Book: the table of contents' address, the book's name ("" for the one the page shows)
+    // and the merged text beside the EPUB.
+    QString address;
+    QString bookName;
+    bool txt = false;
     int stallSeconds = 120; // a run that makes no progress this long ends as failed
 };
 
@@ -52,5 +57,6 @@ QString tasksHelp();
 QString runHelp();
 QString updateHelp();
 QString checkHelp();
+QString bookHelp();
 
 } // namespace quillmoss::cli

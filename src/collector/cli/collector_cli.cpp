@@ -1,5 +1,6 @@
 #include "collector/cli/collector_cli.h"
 
+#include "collector/cli/book_run.h"
 #include "collector/cli/cli_options.h"
 #include "collector/cli/shelf_run.h"
 #include "collector/cli/task_run.h"
@@ -103,6 +104,20 @@ int shelfMain(int argc, char *argv[], const Command &cmd, QString (*programFolde
     return runToEnd(run);
 }
 
+// book URL: the contents and every chapter through the headless browser.
+int bookMain(int argc, char *argv[], const Command &cmd, QString (*programFolder)())
+{
+    common::cli::prepareHeadless();
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("quillmoss"));
+    RunBrowser web; // before the run, so that the run lets go of it first
+    common::cli::TerminalProgress progress(stderr);
+    BookRun run(cmd, programFolder(), progress);
+    web.open(true);
+    run.setUp(web.view.get());
+    return runToEnd(run);
+}
+
 } // namespace
 
 int collectorMain(int argc, char *argv[], QString (*programFolder)())
@@ -129,6 +144,9 @@ int collectorMain(int argc, char *argv[], QString (*programFolder)())
         return listTasks(tasks::TaskFile(cmd.tasksDir.isEmpty() ? programFolder() : cmd.tasksDir));
     }
 
+    if (cmd.kind == Command::Kind::Book) {
+        return bookMain(argc, argv, cmd, programFolder);
+    }
     if (cmd.kind == Command::Kind::Check || (cmd.kind == Command::Kind::Update && cmd.all)) {
         return shelfMain(argc, argv, cmd, programFolder);
     }

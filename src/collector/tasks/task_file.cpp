@@ -90,12 +90,14 @@ std::optional<QStringList> TaskFile::findTask(const QString &name) const
     return std::nullopt;
 }
 
-bool TaskFile::prepend(const QString &line) const
+bool TaskFile::prepend(const QString &line) const { return replace(QString(), line); }
+
+bool TaskFile::replace(const QString &name, const QString &line) const
 {
     QString out = line + QLatin1String("\r\n");
     if (const std::optional<QString> old = common::readAnsiFile(path())) {
         for (const QString &l : splitLines(*old)) {
-            if (!l.isEmpty()) {
+            if (!l.isEmpty() && (name.isEmpty() || TaskRecord::fieldsOf(l).value(0) != name)) {
                 out += l;
                 out += QLatin1String("\r\n");
             }

@@ -60,6 +60,8 @@ public:
     // Writes the file anew: line first, then every non-empty old line in its old order.
     // The old file stays as it was when the write fails.
     bool prepend(const QString &line) const;
+    // The same, with the older lines of the task called name left out: the task is saved anew.
+    bool replace(const QString &name, const QString &line) const;
 
     // Creates or replaces the task URL file, and the title file beside it (removed when no
     // entry has a title or a volume).
