@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QUrl>
 
 namespace quillmoss::book {
 
@@ -40,6 +41,27 @@ void rememberAdLines(const QString &folder, const QSet<QString> &lines)
 
 } // namespace
 
+QString tocAddress(const QString &typed)
+{
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QUrl url = QUrl::fromUserInput(text);
+    if (!url.isValid()) {
+        return {};
+    }
+    if (url.scheme() == QLatin1String("file")) {
+        return url.toString();
+    }
+    const QString host = url.host();
+    const bool web = url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+    if (!web || (!host.contains(u'.') && !host.contains(u':') && host != QLatin1String("localhost"))) {
+        return {};
+    }
+    return url.toString();
+}
+
 QString safeBookName(const QString &title)
 {
     QString name = title;
@@ -64,6 +86,18 @@ QString wholeBookEpubPath(const QString &outFolder, const QString &name)
 QString wholeBookTextPath(const QString &outFolder, const QString &name)
 {
     return QDir(outFolder).filePath(name + QStringLiteral(".txt"));
+}
+
+QString keptEpubPath(const QString &chapterFolder, const QString &title)
+{
+    const QFileInfo folder(QDir::cleanPath(chapterFolder));
+    if (folder.fileName() == title) {
+        const QString beside = wholeBookEpubPath(folder.absolutePath(), title);
+        if (QFileInfo::exists(beside)) {
+            return beside;
+        }
+    }
+    return defaultEpubPath(chapterFolder, title);
 }
 
 BookFinish finishWholeBook(const QString &chapterFolder, const QString &title, const QString &author,

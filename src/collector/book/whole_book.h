@@ -4,6 +4,7 @@
 #include "collector/tasks/url_list.h"
 
 #include <QList>
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -38,6 +39,10 @@ struct WholeBookSummary {
     QStringList findings;  // the audit's findings, one line each
 };
 
+// The table of contents' address a user typed, made whole ("www.x.com/b/1/" gets its
+// http://); "" when it is no web page's address (a word, another scheme, a host without a dot).
+QString tocAddress(const QString &typed);
+
 // A name for the book's task and files: characters a file name cannot hold dropped, spaces
 // trimmed, no leading dot; "" when nothing is left.
 QString safeBookName(const QString &title);
@@ -45,6 +50,10 @@ QString safeBookName(const QString &title);
 // The book files beside the chapter folder: outFolder/书名.epub and .txt.
 QString wholeBookEpubPath(const QString &outFolder, const QString &name);
 QString wholeBookTextPath(const QString &outFolder, const QString &name);
+
+// The EPUB a task's book is kept in: beside its chapter folder where a whole-book run put it
+// (the folder named after the book and the book there), else in the folder.
+QString keptEpubPath(const QString &chapterFolder, const QString &title);
 
 struct BookFinish {
     QStringList lines;     // what was done, for the progress; the audit's findings last
@@ -74,3 +83,5 @@ public:
 };
 
 } // namespace quillmoss::book
+
+Q_DECLARE_METATYPE(quillmoss::book::WholeBookSummary)

@@ -170,10 +170,6 @@ bool BookRun::saveTask(const QString &author)
     const QString out = QFileInfo(m_cmd.out.isEmpty() ? common::folders::defaultSaveFolder() : m_cmd.out)
                             .absoluteFilePath();
     m_summary.chapterFolder = QDir(out).filePath(name);
-    if (!QDir().mkpath(m_summary.chapterFolder)) {
-        fail(ExitBadArguments, QStringLiteral("无法创建保存文件夹%1").arg(QDir::toNativeSeparators(m_summary.chapterFolder)));
-        return false;
-    }
     m_summary.epubPath = m_cmd.epub ? book::wholeBookEpubPath(out, name) : QString();
     m_summary.txtPath = m_cmd.txt ? book::wholeBookTextPath(out, name) : QString();
 
@@ -192,11 +188,21 @@ bool BookRun::saveTask(const QString &author)
                                        .arg(name, oldAddress));
             return false;
         }
-        urls.setEntries(file.readUrls(name).value_or(QList<tasks::UrlEntry>()));
+        const std::optional<QList<tasks::UrlEntry>> kept = file.readUrls(name);
+        if (!kept && QFileInfo::exists(file.urlFilePath(name))) {
+            // Writing the list now would lose the task's entries.
+            fail(ExitSomeFailed, QStringLiteral("无法读取任务的网址列表文件%1").arg(QDir::toNativeSeparators(file.urlFilePath(name))));
+            return false;
+        }
+        urls.setEntries(kept.value_or(QList<tasks::UrlEntry>()));
         m_progress.message(QStringLiteral("接着已有的任务“%1”采集（已采集 %2 个网址）")
                                .arg(name)
                                .arg(std::count_if(urls.entries().cbegin(), urls.entries().cend(),
                                                   [](const tasks::UrlEntry &e) { return e.checked; })));
+    }
+    if (!QDir().mkpath(m_summary.chapterFolder)) {
+        fail(ExitBadArguments, QStringLiteral("无法创建保存文件夹%1").arg(QDir::toNativeSeparators(m_summary.chapterFolder)));
+        return false;
     }
     const int added = engine::mergeChapterList(urls, m_list);
     // A chapter collected before but whose file is not in this book's folder is collected again,
@@ -300,6 +306,8 @@ void BookRun::onChaptersDone(int code)
 void BookRun::fail(int code, const QString &message)
 {
     m_summary.error = message;
+    m_summary.epubPath.clear();
+    m_summary.txtPath.clear();
     m_progress.finish();
     m_progress.message(message);
     end(code);
@@ -334,6 +342,48 @@ void BookRun::requestStop(bool now)
         return;
     }
     m_progress.message(QStringLiteral("收到停止信号：目录读完后结束（再按一次 Ctrl-C 立即结束）"));
+}
+
+WholeBookRun::WholeBookRun(const QString &taskFolder, common::WebView *web) : m_folder(taskFolder), m_web(web) {}
+
+WholeBookRun::~WholeBookRun()
+{
+    // The run goes first: its last words still reach the listener.
+    m_run.reset();
+}
+
+void WholeBookRun::start(const book::WholeBookOptions &options, Line line, Done done)
+{
+    Command c;
+    c.kind = Command::Kind::Book;
+    c.address = options.address;
+    c.bookName = options.name;
+    c.out = options.outFolder;
+    c.epub = options.epub;
+    c.txt = options.txt;
+    c.tasksDir = m_folder;
+    m_line = std::move(line);
+    m_progress = std::make_unique<common::cli::TerminalProgress>(nullptr, false);
+    m_progress->setListener(m_line);
+    m_run = std::make_unique<BookRun>(c, m_folder, *m_progress);
+    m_run->setRemoveAdLines(options.removeAdLines);
+    m_run->setUp(m_web);
+    QObject::connect(m_run.get(), &BookRun::finished, m_run.get(), [this, done](int) {
+        // Out of the run's own signal: whoever hears it may let the runner go.
+        QTimer::singleShot(0, m_run.get(), [this, done] { done(m_run->summary()); });
+    });
+    m_run->start();
+}
+
+void WholeBookRun::requestStop(bool now)
+{
+    if (!m_run) {
+        return;
+    }
+    // The run's notice speaks of Ctrl-C; the dialog says in its own words that it stops.
+    m_progress->setListener({});
+    m_run->requestStop(now);
+    m_progress->setListener(m_line);
 }
 
 } // namespace quillmoss::cli

@@ -71,4 +71,23 @@ private:
     QTimer m_stall;
 };
 
+// The window's "整本书": the same run, its lines handed to the dialog instead of a terminal.
+class WholeBookRun final : public book::WholeBookRunner {
+public:
+    // taskFolder: where the book's task is saved (the program folder); web: the browser page
+    // the run may use alone.
+    WholeBookRun(const QString &taskFolder, common::WebView *web);
+    ~WholeBookRun() override;
+
+    void start(const book::WholeBookOptions &options, Line line, Done done) override;
+    void requestStop(bool now) override;
+
+private:
+    QString m_folder;
+    common::WebView *m_web;
+    Line m_line;
+    std::unique_ptr<common::cli::TerminalProgress> m_progress;
+    std::unique_ptr<BookRun> m_run;
+};
+
 } // namespace quillmoss::cli

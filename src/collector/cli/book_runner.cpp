@@ -1,6 +1,7 @@
 #include "collector/cli/book_runner.h"
 
 #include "collector/book/epub_writer.h"
+#include "collector/book/whole_book.h"
 #include "collector/cli/task_run.h"
 #include "collector/shelf/shelf_check.h"
 #include "collector/tasks/task_file.h"
@@ -37,7 +38,7 @@ void TaskBookRunner::start(const QString &name, Progress progress, Done done)
     if (m_epubWhereKept) {
         const std::optional<QStringList> fields = tasks::TaskFile(m_folder).findTask(name);
         const QString folder = shelf::bookFolder(fields.value_or(QStringList()));
-        c.epub = QFileInfo::exists(book::defaultEpubPath(folder, name));
+        c.epub = QFileInfo::exists(book::keptEpubPath(folder, name));
     }
     if (!m_terminal) {
         m_own = std::make_unique<common::cli::TerminalProgress>(nullptr, false);

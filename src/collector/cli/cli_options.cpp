@@ -1,9 +1,9 @@
 #include "collector/cli/cli_options.h"
 
+#include "collector/book/whole_book.h"
 #include "common/net/proxy_settings.h"
 
 #include <QCommandLineParser>
-#include <QUrl>
 
 #include <array>
 
@@ -58,12 +58,10 @@ ParseResult parseBook(Command c, const QCommandLineParser &p, const QStringList 
         return failure(positional.isEmpty() ? QStringLiteral("book 需要目录页的网址")
                                             : QStringLiteral("多余的参数：%1").arg(positional.at(1)));
     }
-    const QUrl url = QUrl::fromUserInput(positional.first());
-    if (!url.isValid() || (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https") &&
-                           url.scheme() != QLatin1String("file"))) {
+    c.address = book::tocAddress(positional.first());
+    if (c.address.isEmpty()) {
         return failure(QStringLiteral("不是网页的网址：%1").arg(positional.first()));
     }
-    c.address = url.toString();
     c.bookName = p.value(QStringLiteral("name")).trimmed();
     if (p.isSet(QStringLiteral("name")) && c.bookName.isEmpty()) {
         return failure(QStringLiteral("--name 需要一个书名"));

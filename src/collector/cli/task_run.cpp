@@ -3,6 +3,7 @@
 #include "collector/book/chapter_files.h"
 #include "collector/book/epub_writer.h"
 #include "collector/book/task_book.h"
+#include "collector/book/whole_book.h"
 #include "collector/engine/article_handlers.h"
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/download_mode.h"
@@ -458,7 +459,7 @@ bool TaskRun::buildBook()
         return true;
     }
     request.title = m_cmd.task;
-    request.output = book::defaultEpubPath(folder, request.title);
+    request.output = book::keptEpubPath(folder, request.title);
     const book::EpubResult result = book::writeEpub(request);
     if (!result.ok) {
         m_progress.message(QStringLiteral("EPUB 没有生成：%1").arg(result.error));

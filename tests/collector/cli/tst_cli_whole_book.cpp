@@ -83,6 +83,27 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(programPath(QStringLiteral("quillmoss"))).isExecutable());
     }
 
+    // What is no address of a table of contents is refused before anything starts.
+    void badArguments_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::newRow("a word") << QStringList{"book", "目录页"};
+        QTest::newRow("another scheme") << QStringList{"book", "ftp://example.com/b/1/"};
+        QTest::newRow("no address") << QStringList{"book"};
+        QTest::newRow("two addresses") << QStringList{"book", "http://a.example/1/", "http://b.example/2/"};
+        QTest::newRow("empty name") << QStringList{"book", "http://a.example/1/", "--name", " "};
+    }
+
+    void badArguments()
+    {
+        QFETCH(QStringList, args);
+        QTemporaryDir home;
+        const ProcessResult got = runProgram(QStringLiteral("quillmoss"), args << "--tasks-dir" << home.path());
+        QCOMPARE(got.exitCode, 2);
+        QCOMPARE(got.errLines().size(), 1);
+        QVERIFY(QDir(home.path()).isEmpty());
+    }
+
     // Bad input: nothing is written, and the outcome says why.
     void noBook_data()
     {
@@ -175,7 +196,7 @@ private Q_SLOTS:
         // Five new chapters: update fetches exactly those and puts them at their places.
         const int before = int(m_site.requests().size());
         site::serve(m_site, 45);
-        const ProcessResult upd = runProgram(QStringLiteral("quillmoss"), args({"update", site::kBook}), 300000);
+        const ProcessResult upd = runProgram(QStringLiteral("quillmoss"), args({"update", site::kBook, "--epub"}), 300000);
         QVERIFY2(upd.exitCode == 0, qPrintable(upd.err));
         QSet<QString> fetched;
         for (qsizetype i = before; i < m_site.requests().size(); ++i) {
@@ -191,6 +212,9 @@ private Q_SLOTS:
         QCOMPARE(fetched, want);
         checkList(45);
         QCOMPARE(common::readCollectionRecord(folder()).size(), 45);
+        // The book is made anew where the whole-book run put it.
+        QVERIFY(QString::fromUtf8(entry(epub, "OEBPS/nav.xhtml")).contains(site::chapterTitle(45)));
+        QVERIFY(!QFileInfo::exists(QDir(folder()).filePath(site::kBook + ".epub")));
 
         // The same book again continues its task: nothing is fetched twice, the new chapters
         // lose their ad lines too, and the task stays one.

@@ -57,6 +57,7 @@ namespace quillmoss::shell {
     U(TaskOpen, Task, 1, u"打开任务(&O)", u"打开项目文件", TaskList)                                                 \
     I(TaskSave, Task, 2, u"保存任务(&S)", "", u"保存当前项目文件", Cmd, "document-save")                             \
     I(TaskShelf, Task, 10, u"书架(&B)...", "", u"把保存的任务当作书架上的书：检查新章节，逐本更新", Cmd, "")        \
+    I(TaskWholeBook, Task, 11, u"整本书(&K)...", "", u"从目录页网址采集整本书：识别章节目录，逐章采集，生成电子书", Cmd, "") \
     S(Task, 3)                                                                                                         \
     I(PageSetup, Task, 4, u"页面设置(&Z)...", "", u"打印页面设置", Cmd, "document-page-setup")                       \
     I(PrintPreview, Task, 5, u"打印预览(&V)...", "", u"打印预览", Cmd, "document-print-preview")                     \

@@ -16,6 +16,7 @@ TaskMenu::TaskMenu(tasks::TaskCommands *commands, QWidget *window, const MainMen
     connect(menus.action(Item::TaskNew), &QAction::triggered, m_commands, &tasks::TaskCommands::newTask);
     connect(menus.action(Item::TaskSave), &QAction::triggered, m_commands, [this] { m_commands->saveTask(); });
     connect(menus.action(Item::TaskShelf), &QAction::triggered, this, &TaskMenu::openShelf);
+    connect(menus.action(Item::TaskWholeBook), &QAction::triggered, this, &TaskMenu::openWholeBook);
     connect(menus.action(Item::Exit), &QAction::triggered, m_window, &QWidget::close);
 
     connect(m_commands, &tasks::TaskCommands::itemsReset, this, &TaskMenu::rebuild);
@@ -70,6 +71,26 @@ void TaskMenu::openShelf()
     m_shelfDialog->show();
     m_shelfDialog->raise();
     m_shelfDialog->activateWindow();
+}
+
+void TaskMenu::openWholeBook()
+{
+    if (!m_wholeBook) {
+        return;
+    }
+    if (!m_wholeBookDialog) {
+        WholeBookDialog::Setup setup = *m_wholeBook;
+        if (m_shownAddress) {
+            const QString shown = m_shownAddress();
+            if (shown.startsWith(QLatin1String("http"))) {
+                setup.address = shown;
+            }
+        }
+        m_wholeBookDialog = new WholeBookDialog(std::move(setup), m_window);
+    }
+    m_wholeBookDialog->show();
+    m_wholeBookDialog->raise();
+    m_wholeBookDialog->activateWindow();
 }
 
 } // namespace quillmoss::shell

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "collector/shell/dialogs/shelf_dialog.h"
+#include "collector/shell/dialogs/whole_book_dialog.h"
 
 #include <QList>
 #include <QObject>
@@ -39,6 +40,16 @@ public:
     // Shows the bookshelf (one window, kept between showings).
     void openShelf();
     ShelfDialog *shelfDialog() const { return m_shelfDialog; }
+    // What "整本书" works with; without it the item does nothing. address gives the page the
+    // browser shows when the dialog opens.
+    void setWholeBook(WholeBookDialog::Setup setup, std::function<QString()> address = {})
+    {
+        m_wholeBook = std::move(setup);
+        m_shownAddress = std::move(address);
+    }
+    // Shows the whole-book dialog (one window, kept between showings).
+    void openWholeBook();
+    WholeBookDialog *wholeBookDialog() const { return m_wholeBookDialog; }
 
 private:
     void rebuild();
@@ -53,6 +64,9 @@ private:
     QAction *m_anchor;
     std::optional<ShelfDialog::Setup> m_shelf;
     QPointer<ShelfDialog> m_shelfDialog;
+    std::optional<WholeBookDialog::Setup> m_wholeBook;
+    std::function<QString()> m_shownAddress;
+    QPointer<WholeBookDialog> m_wholeBookDialog;
 };
 
 } // namespace quillmoss::shell

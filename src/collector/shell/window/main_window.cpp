@@ -268,9 +268,11 @@ void MainWindow::buildTasks(const Setup &setup)
     m_shelf = new ShelfHost(m_programFolder, m_policy, &m_random, &m_clock, [this] { return m_driver->isRunning(); },
                             this);
     m_taskMenu->setShelf(m_shelf->setup());
-    // No background check while the window or the bookshelf collects.
+    m_taskMenu->setWholeBook(m_shelf->wholeBookSetup(), [this] { return m_web->location(); });
+    // No background check while the window, the bookshelf or a whole book collects.
     m_shelf->setBusy([this] {
-        return m_driver->isRunning() || (m_taskMenu->shelfDialog() && m_taskMenu->shelfDialog()->isRunning());
+        const auto running = [](auto *dialog) { return dialog && dialog->isRunning(); };
+        return m_driver->isRunning() || running(m_taskMenu->shelfDialog()) || running(m_taskMenu->wholeBookDialog());
     });
     m_shelf->setCheckHours(common::rememberedNumber(QStringLiteral("quillmoss"), ShelfHost::checkHoursKey(), 0));
     connect(m_menus->action(Item::OptShelfCheck), &QAction::triggered, this, [this] { m_shelf->askCheckHours(this); });

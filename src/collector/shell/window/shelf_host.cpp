@@ -1,7 +1,9 @@
 #include "collector/shell/window/shelf_host.h"
 
+#include "collector/cli/book_run.h"
 #include "collector/cli/book_runner.h"
 #include "collector/engine/fetch_policy.h"
+#include "common/app/app_folders.h"
 #include "common/app/remembered_options.h"
 #include "common/clock.h"
 #include "common/net/http_client.h"
@@ -58,9 +60,11 @@ ShelfHost::~ShelfHost()
 {
     m_tick.stop();
     m_background.reset();
-    // The page before its profile.
+    // The pages before their profiles.
     m_web.reset();
     m_profile.reset();
+    m_bookWeb.reset();
+    m_bookProfile.reset();
 }
 
 void ShelfHost::setPolicy(const engine::FetchPolicy &policy) { m_pacer->setPolicy(policy); }
@@ -85,6 +89,21 @@ ShelfDialog::Setup ShelfHost::setup()
         runner->setEpubWhereKept(true);
         runner->setPolicy(m_pacer->policy());
         return runner;
+    };
+    return s;
+}
+
+WholeBookDialog::Setup ShelfHost::wholeBookSetup()
+{
+    WholeBookDialog::Setup s;
+    s.outFolder = common::folders::defaultSaveFolder();
+    s.runner = [this]() -> std::unique_ptr<book::WholeBookRunner> {
+        if (!m_bookWeb) {
+            // Apart from the bookshelf's page: the two may run at once.
+            m_bookProfile = std::make_unique<QWebEngineProfile>();
+            m_bookWeb = std::make_unique<common::WebEnginePageView>(m_bookProfile.get());
+        }
+        return std::make_unique<cli::WholeBookRun>(m_folder, m_bookWeb.get());
     };
     return s;
 }

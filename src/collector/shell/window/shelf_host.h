@@ -2,6 +2,7 @@
 
 #include "collector/shelf/background_check.h"
 #include "collector/shell/dialogs/shelf_dialog.h"
+#include "collector/shell/dialogs/whole_book_dialog.h"
 
 #include <QObject>
 #include <QTimer>
@@ -37,6 +38,9 @@ public:
     ~ShelfHost() override;
 
     ShelfDialog::Setup setup();
+    // "整本书": the command line's whole-book run on a browser page of its own, the book's task
+    // saved among the window's.
+    WholeBookDialog::Setup wholeBookSetup();
     shelf::HostPacer &pacer() { return *m_pacer; }
     common::HttpClient &http() { return *m_http; }
     // The collection settings changed.
@@ -66,6 +70,8 @@ private:
     std::unique_ptr<shelf::HostPacer> m_pacer;
     std::unique_ptr<QWebEngineProfile> m_profile;
     std::unique_ptr<common::WebEnginePageView> m_web;
+    std::unique_ptr<QWebEngineProfile> m_bookProfile;
+    std::unique_ptr<common::WebEnginePageView> m_bookWeb;
     std::unique_ptr<shelf::BackgroundCheck> m_background;
     std::function<void(const QString &, const QString &)> m_notifier;
     QTimer m_tick;
