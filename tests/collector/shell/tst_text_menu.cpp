@@ -139,8 +139,8 @@ private slots:
         for (QAction *a : f.menus->menu(shell::Menu::Task)->actions()) {
             names << a->objectName();
         }
-        QCOMPARE(names, (QStringList{"menuie_0", "menuie_1", "menuie_2", "menuie_10", "menuie_3", "menuie_4", "menuie_5",
-                                     "menuie_6", "menuie_7", "menuie_8", "menuie_9"}));
+        QCOMPARE(names, (QStringList{"menuie_0", "menuie_1", "menuie_2", "menuie_10", "menuie_11", "menuie_3", "menuie_4",
+                                     "menuie_5", "menuie_6", "menuie_7", "menuie_8", "menuie_9"}));
         QVERIFY(f.menus->action(shell::Item::PrintWebPage)->isChecked());
         QCOMPARE(f.menus->action(shell::Item::TextFindNext)->shortcut(), QKeySequence(Qt::Key_F3));
         f.editor->setText("abc");

@@ -221,8 +221,9 @@ private Q_SLOTS:
         QCOMPARE(w.urlMenu.action(18), w.menus.action(shell::Item::UrlFromBrowsers));
         QCOMPARE(w.urlMenu.menu()->actions().size(), 23);
         QCOMPARE(w.taskMenu.action(2), w.menus.action(shell::Item::TaskSave));
-        QCOMPARE(w.taskMenu.menu()->actions().size(), 11);
+        QCOMPARE(w.taskMenu.menu()->actions().size(), 12);
         QCOMPARE(w.taskMenu.menu()->actions().at(3), w.menus.action(shell::Item::TaskShelf));
+        QCOMPARE(w.taskMenu.menu()->actions().at(4), w.menus.action(shell::Item::TaskWholeBook));
         w.taskCmd.load();
         QCOMPARE(w.taskMenu.taskSubmenu()->actions().size(), 1);
         QCOMPARE(w.taskMenu.taskSubmenu()->actions()[0]->text(), QString("没有任务"));
@@ -254,7 +255,7 @@ private Q_SLOTS:
         QCOMPARE(sub->actions()[1]->text(), QString("第二本(&1)"));
 
         // The print items 4..7 come before the anchor; exit closes the window.
-        QCOMPARE(w.taskMenu.menu()->actions().indexOf(w.taskMenu.printAnchor()), 9);
+        QCOMPARE(w.taskMenu.menu()->actions().indexOf(w.taskMenu.printAnchor()), 10);
         w.window.show();
         w.taskMenu.action(9)->trigger();
         QVERIFY(!w.window.isVisible());

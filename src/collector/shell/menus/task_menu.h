@@ -20,7 +20,8 @@ namespace quillmoss::shell {
 class MainMenus;
 
 // The task items of the first menu "文件(&W)" (menuie_0, 1, 2, 9 with the separators 3 and 8)
-// and the entries of the task submenu menuierw, kept in step with TaskCommands; "书架" (menuie_10). The print
+// and the entries of the task submenu menuierw, kept in step with TaskCommands; "书架" (menuie_10) and
+// "整本书" (menuie_11). The print
 // items 4..7 between them are the text menu's.
 class TaskMenu final : public QObject {
     Q_OBJECT
