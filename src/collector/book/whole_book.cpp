@@ -39,7 +39,43 @@ void rememberAdLines(const QString &folder, const QSet<QString> &lines)
     common::writeFileAtomic(adLinesFile(folder), (sorted.join(u'\n') + u'\n').toUtf8(), common::WriteMode::Batch);
 }
 
+// The lines that tell what a removal did.
+QStringList cleanLines(int kinds, const CleanResult &clean)
+{
+    QStringList lines{QStringLiteral("去除各章重复广告行：%1 种，共 %2 行，改动 %3 个文件")
+                          .arg(kinds)
+                          .arg(clean.linesRemoved)
+                          .arg(clean.changed.size())};
+    if (!clean.failed.isEmpty()) {
+        lines.append(QStringLiteral("无法改写（保持原样）：%1").arg(clean.failed.join(QStringLiteral("、"))));
+    }
+    return lines;
+}
+
+QStringList chapterFileNames(const TaskBook &taskBook)
+{
+    QStringList files;
+    for (const EpubChapter &c : std::as_const(taskBook.chapters)) {
+        files.append(QFileInfo(c.path).fileName());
+    }
+    return files;
+}
+
 } // namespace
+
+QStringList removeKnownAdLines(const QString &chapterFolder, const QList<tasks::UrlEntry> &entries)
+{
+    const QSet<QString> known = knownAdLines(chapterFolder);
+    if (known.isEmpty()) {
+        return {};
+    }
+    const QStringList files = chapterFileNames(taskBookChapters(chapterFolder, entries));
+    const CleanResult clean = removeRepeatedLines(chapterFolder, files, known);
+    if (clean.linesRemoved == 0 && clean.failed.isEmpty()) {
+        return {};
+    }
+    return cleanLines(known.size(), clean);
+}
 
 QString tocAddress(const QString &typed)
 {
@@ -106,10 +142,7 @@ BookFinish finishWholeBook(const QString &chapterFolder, const QString &title, c
 {
     BookFinish out;
     TaskBook taskBook = taskBookChapters(chapterFolder, entries);
-    QStringList files;
-    for (const EpubChapter &c : std::as_const(taskBook.chapters)) {
-        files.append(QFileInfo(c.path).fileName());
-    }
+    const QStringList files = chapterFileNames(taskBook);
 
     if (removeAdLines && !files.isEmpty()) {
         // The lines the window's "去除各章重复广告行" ticks: the site's own, in many chapters.
@@ -126,13 +159,7 @@ BookFinish finishWholeBook(const QString &chapterFolder, const QString &title, c
             rememberAdLines(chapterFolder, ticked);
             const CleanResult clean = removeRepeatedLines(chapterFolder, files, ticked);
             out.adLinesRemoved = clean.linesRemoved;
-            out.lines.append(QStringLiteral("去除各章重复广告行：%1 种，共 %2 行，改动 %3 个文件")
-                                 .arg(ticked.size())
-                                 .arg(clean.linesRemoved)
-                                 .arg(clean.changed.size()));
-            if (!clean.failed.isEmpty()) {
-                out.lines.append(QStringLiteral("无法改写（保持原样）：%1").arg(clean.failed.join(QStringLiteral("、"))));
-            }
+            out.lines += cleanLines(int(ticked.size()), clean);
         } else {
             out.lines.append(QStringLiteral("去除各章重复广告行：没有发现重复行"));
         }

@@ -71,6 +71,11 @@ BookFinish finishWholeBook(const QString &chapterFolder, const QString &title, c
                            const QList<tasks::UrlEntry> &entries, bool removeAdLines, const QString &epubPath,
                            const QString &txtPath);
 
+// Removes from the task's chapters the ad lines a whole-book run of this folder removed before,
+// so that chapters an update adds lose them too. What was done, for the progress; "" when the
+// folder has no such lines or no chapter held one.
+QStringList removeKnownAdLines(const QString &chapterFolder, const QList<tasks::UrlEntry> &entries);
+
 // A whole-book run as the window starts it.
 class WholeBookRunner {
 public:

@@ -498,6 +498,12 @@ void TaskRun::finish(int exitCode)
     summary += QStringLiteral("；任务共 %1 个网址，已采集 %2 个").arg(m_urls.count()).arg(checked);
     m_progress.finish();
     m_progress.message(summary);
+    // A book made by a whole-book run: the chapters added now lose the site's ad lines too.
+    if (collected && m_collected > 0 && exitCode != common::cli::kInterruptedExitCode) {
+        for (const QString &line : book::removeKnownAdLines(m_folder->saveFolder(), m_urls.entries())) {
+            m_progress.message(line);
+        }
+    }
     if (m_cmd.epub && collected && exitCode != common::cli::kInterruptedExitCode && !buildBook() &&
         exitCode == ExitDone) {
         exitCode = ExitSomeFailed;

@@ -212,6 +212,9 @@ private Q_SLOTS:
         QCOMPARE(fetched, want);
         checkList(45);
         QCOMPARE(common::readCollectionRecord(folder()).size(), 45);
+        // The new chapters lose the ad lines the whole-book run removed, in the files and the book.
+        checkChapters(45);
+        QVERIFY(!QString::fromUtf8(entry(epub, "OEBPS/text/c00045.xhtml")).contains(site::kAdTop));
         // The book is made anew where the whole-book run put it.
         QVERIFY(QString::fromUtf8(entry(epub, "OEBPS/nav.xhtml")).contains(site::chapterTitle(45)));
         QVERIFY(!QFileInfo::exists(QDir(folder()).filePath(site::kBook + ".epub")));
