@@ -56,11 +56,40 @@ CollectionDriver::CollectionDriver(const CollectorContext &ctx, QObject *parent)
     });
     if (m_ctx.web) {
         // A page the user opens by hand during a job is a page of the job too.
-        connect(m_ctx.web, &common::WebView::downloadBegin, this, [this] { m_pageFresh = true; });
+        connect(m_ctx.web, &common::WebView::downloadBegin, this, [this] {
+            m_pageFresh = true;
+            m_early.reset();
+        });
+        connect(m_ctx.web, &common::WebView::documentLoaded, this, &CollectionDriver::readEarly);
         connect(m_ctx.web, &common::WebView::documentComplete, this,
                 [this](bool topLevel, const QString &) { DispatchPage(topLevel); });
     }
 }
+
+// The snapshot of an early reading, or the reader waiting for it.
+struct CollectionDriver::EarlyRead {
+    common::CaptureSpec spec;
+    bool arrived = false;
+    common::PageSnapshot page;
+    common::WebView::CaptureDone waiting;
+
+    void arrive(const common::PageSnapshot &snapshot)
+    {
+        page = snapshot;
+        arrived = true;
+        if (waiting) {
+            std::exchange(waiting, nullptr)(page);
+        }
+    }
+    void take(common::WebView::CaptureDone done)
+    {
+        if (arrived) {
+            done(page);
+        } else {
+            waiting = std::move(done);
+        }
+    }
+};
 
 CollectionDriver::~CollectionDriver() = default;
 
@@ -255,13 +284,38 @@ void CollectionDriver::runHandler(PageHandler *handler)
     });
 }
 
-void CollectionDriver::readPage(PageHandler *handler)
+common::CaptureSpec CollectionDriver::readSpec(PageHandler *handler) const
 {
     common::CaptureSpec spec = handler->captureSpec(m_ctx);
     // An error page is read whole: it may be a verification page.
-    if (!m_ctx.web->lastLoadError().isEmpty()) {
+    if (!m_ctx.web->lastLoadError().isEmpty() || policy().settleLimitSec > 0) {
         spec.bodyText = true;
     }
+    return spec;
+}
+
+void CollectionDriver::readEarly()
+{
+    // The engine reports the end of a load a few milliseconds after the page's load event;
+    // the page, whole by then, is read meanwhile. A page read at document ready, or readied
+    // first by its handler, is not.
+    PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get();
+    if (!m_ctx.job->running || !m_pageFresh || m_early || !handler || !m_ctx.settings->waitFullLoad()
+        || handler->handlesAtDocumentReady()) {
+        return;
+    }
+    auto early = std::make_shared<EarlyRead>();
+    early->spec = readSpec(handler);
+    m_early = early;
+    m_ctx.web->capture(early->spec, [early](const common::PageSnapshot &page) { early->arrive(page); });
+}
+
+void CollectionDriver::readPage(PageHandler *handler)
+{
+    const common::CaptureSpec spec = readSpec(handler);
+    // The early reading serves when the load succeeded and the handler still reads the same.
+    const std::shared_ptr<EarlyRead> early = std::exchange(m_early, nullptr);
+    const bool useEarly = early && !loadFailed() && early->spec == spec;
     common::SettleOptions settle;
     // A page that failed to load is read once as it stands: it is no chapter, and waiting for
     // its text to settle would only hold up the retry.
@@ -270,10 +324,15 @@ void CollectionDriver::readPage(PageHandler *handler)
     common::SettleCheck check;
     check.waits = [handler, &ctx](const common::PageSnapshot &page) { return handler->pageUnsettled(page, ctx); };
     check.notice = [handler, &ctx](const common::PageSnapshot &page) { return handler->pageShowsNotice(page, ctx); };
-    common::captureSettled(*m_ctx.web, spec, settle, check, this,
-                           [this, handler](const common::PageSnapshot &page, bool unsettled) {
-                               onPageRead(handler, page, unsettled && handler->noticeFailsPage());
-                           });
+    auto done = [this, handler](const common::PageSnapshot &page, bool unsettled) {
+        onPageRead(handler, page, unsettled && handler->noticeFailsPage());
+    };
+    if (useEarly) {
+        common::captureSettled(*m_ctx.web, spec, settle, check, this, done,
+                               [early](common::WebView::CaptureDone read) { early->take(std::move(read)); });
+    } else {
+        common::captureSettled(*m_ctx.web, spec, settle, check, this, done);
+    }
 }
 
 void CollectionDriver::onPageRead(PageHandler *handler, const common::PageSnapshot &page, bool unsettled)
@@ -482,6 +541,7 @@ void CollectionDriver::load(const QString &url)
 void CollectionDriver::startLoad()
 {
     m_pageFresh = true;
+    m_early.reset();
     m_docReady = false;
     m_stoppedEarly = false;
     m_sinceLastLoad.start();

@@ -122,6 +122,11 @@ private:
     void setRunning(bool running);
     void runHandler(PageHandler *handler);
     void readPage(PageHandler *handler);
+    // The page's own load event: the first reading of a page that counts at the full load
+    // starts now, and the handler gets it once the load is reported.
+    void readEarly();
+    // What the handler reads of the page, with the body text the settle check needs.
+    common::CaptureSpec readSpec(PageHandler *handler) const;
     void onPageRead(PageHandler *handler, const common::PageSnapshot &page, bool unsettled);
     void startLoad();
     void onLoadTimeout();
@@ -141,6 +146,8 @@ private:
     QTimer m_watchdog;        // the page-load time-out
     QTimer m_delay;           // a retry's back-off or a polite pause before the next load
     QString m_lastHost;
+    struct EarlyRead; // a reading of the page under way begun at its load event
+    std::shared_ptr<EarlyRead> m_early;
     QElapsedTimer m_sinceLastLoad;
 };
 

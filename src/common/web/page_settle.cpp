@@ -79,6 +79,16 @@ void captureAgain(const std::shared_ptr<SettleRun> &run)
 void captureSettled(WebView &web, CaptureSpec spec, const SettleOptions &options, SettleCheck check,
                     QObject *context, SettleDone done)
 {
+    if (options.limitMs > 0) {
+        spec.bodyText = true;
+    }
+    const auto first = [&web, spec](WebView::CaptureDone read) { web.capture(spec, std::move(read)); };
+    captureSettled(web, spec, options, std::move(check), context, std::move(done), first);
+}
+
+void captureSettled(WebView &web, CaptureSpec spec, const SettleOptions &options, SettleCheck check,
+                    QObject *context, SettleDone done, const std::function<void(WebView::CaptureDone)> &first)
+{
     auto run = std::make_shared<SettleRun>();
     run->web = &web;
     run->context = context;
@@ -96,7 +106,7 @@ void captureSettled(WebView &web, CaptureSpec spec, const SettleOptions &options
     run->check = std::move(check);
     run->done = std::move(done);
     run->started.start();
-    web.capture(run->spec, [run](const PageSnapshot &page) { onSnapshot(run, page, true); });
+    first([run](const PageSnapshot &page) { onSnapshot(run, page, true); });
 }
 
 } // namespace common

@@ -36,5 +36,10 @@ struct SettleCheck {
 // unless context is gone by then.
 void captureSettled(WebView &web, CaptureSpec spec, const SettleOptions &options, SettleCheck check,
                     QObject *context, SettleDone done);
+// The same with the first snapshot from first (a capture of the page begun earlier), which
+// hands it to the CaptureDone it is given, now or later; spec is that capture's (body text
+// included when the options wait).
+void captureSettled(WebView &web, CaptureSpec spec, const SettleOptions &options, SettleCheck check,
+                    QObject *context, SettleDone done, const std::function<void(WebView::CaptureDone)> &first);
 
 } // namespace common

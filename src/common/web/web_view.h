@@ -58,6 +58,8 @@ struct CaptureSpec {
     // The rendered document as a page model: every element with its tag, id, class, role,
     // link, whether a reader sees it, and its texts (what the main-text engine reads).
     bool pageModel = false;
+
+    bool operator==(const CaptureSpec &) const = default;
 };
 
 struct PageSnapshot {
@@ -133,6 +135,10 @@ Q_SIGNALS:
     // Once for the earlier document-ready moment (topLevel false, the view still busy) and
     // once for the full load of the top-level document (topLevel true), in that order.
     void documentComplete(bool topLevel, const QString &url);
+    // The top-level document's own load event (every part of it loaded), while the view is
+    // still busy: the full load's documentComplete, with the load's outcome, follows. A view
+    // that cannot tell sends none.
+    void documentLoaded();
     // A page asked for a new window (already refused); activeHref is the href of the
     // document's active element, "" when there is none.
     void newWindowRequested(const QString &activeHref);

@@ -376,6 +376,10 @@ protected:
             Q_EMIT m_view->windowCloseRequested();
             return;
         }
+        if (message == m_view->m_loadedToken) {
+            m_view->onDocumentLoaded();
+            return;
+        }
         if (message.startsWith(m_view->m_readyToken)) {
             m_view->onDocumentReady(message.mid(m_view->m_readyToken.size()));
             return;
@@ -412,6 +416,7 @@ WebEnginePageView::~WebEnginePageView()
 void WebEnginePageView::init(QWebEngineProfile *profile)
 {
     m_readyToken = randomToken() + QLatin1Char(':');
+    m_loadedToken = randomToken();
     m_closeToken = randomToken();
     // In case this page starts the engine.
     addBrowserEngineFlags();
@@ -427,7 +432,13 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
     ready.setInjectionPoint(QWebEngineScript::DocumentReady);
     ready.setRunsOnSubFrames(false);
     ready.setWorldId(kCaptureWorld);
-    ready.setSourceCode(QStringLiteral("console.info(%1 + location.href);").arg(quoted(m_readyToken)));
+    // The page's own load event is told as well: the engine reports the end of the load a
+    // few milliseconds after it.
+    ready.setSourceCode(QStringLiteral("console.info(%1 + location.href);"
+                                       "(function(){var t=%2,l=function(){console.info(t);};"
+                                       "if(document.readyState==='complete')l();"
+                                       "else window.addEventListener('load',l,{once:true});})();")
+                            .arg(quoted(m_readyToken), quoted(m_loadedToken)));
     m_page->scripts().insert(ready);
 
     // Chromium lets a script close only a window that a script opened; the host answers
@@ -648,6 +659,14 @@ void WebEnginePageView::onDocumentReady(const QString &scriptUrl)
     }
     Q_EMIT navigateComplete(true, location());
     Q_EMIT documentComplete(false, location());
+}
+
+void WebEnginePageView::onDocumentLoaded()
+{
+    // Only while the load under way is not reported yet.
+    if (m_busy && !m_pendingLoad && m_heldUrl.isEmpty()) {
+        Q_EMIT documentLoaded();
+    }
 }
 
 void WebEnginePageView::onCreateWindow()

@@ -64,6 +64,7 @@ private:
     void init(QWebEngineProfile *profile);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onDocumentReady(const QString &scriptUrl);
+    void onDocumentLoaded();
     void recordOutcome(const QWebEngineLoadingInfo &info);
     void onCreateWindow();
     void updateCommandStates();
@@ -75,6 +76,7 @@ private:
 
     WebEnginePage *m_page = nullptr;
     QString m_readyToken; // marks our document-ready console message
+    QString m_loadedToken; // and our load-event message
     QString m_closeToken; // the page's window.close() call
     QString m_title;
     bool m_busy = false;

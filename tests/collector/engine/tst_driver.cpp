@@ -19,12 +19,14 @@ public:
     void handlePage(const common::PageSnapshot &page, CollectionDriver &driver) override
     {
         seen.append(page.url);
+        texts.append(page.bodyText);
         ++driver.job().itemCount;
         if (advance) {
             driver.AdvanceToNextEntry();
         }
     }
     QStringList seen;
+    QStringList texts;
     bool advance = true;
 };
 
@@ -151,6 +153,49 @@ private Q_SLOTS:
         rig.web.complete(false);
         rig.web.complete(true);
         QCOMPARE(rig.handler->seen.size(), 2);
+    }
+
+    void pageIsReadAtItsLoadEvent()
+    {
+        // The reading begun at the page's own load event is the one handled once the load is
+        // reported; a failed load is read again, and a view that reports no load event is read
+        // at the report.
+        Rig rig;
+        rig.addUrls(3);
+        rig.web.setAutoComplete(false);
+        rig.web.failures.insert("http://h/1", 404);
+        QString text = "at the load event";
+        rig.web.setPages([&text](const QString &, const common::CaptureSpec &) {
+            common::PageSnapshot page;
+            page.valid = true;
+            page.bodyText = text;
+            return page;
+        });
+        rig.driver->StartCollection(CollectionMode::OnePageArticles);
+        rig.web.complete(false);
+        QCOMPARE(rig.web.captures.size(), 0);
+        Q_EMIT rig.web.documentLoaded();
+        QCOMPARE(rig.web.captures.size(), 1);
+        Q_EMIT rig.web.documentLoaded(); // once per load
+        QCOMPARE(rig.web.captures.size(), 1);
+        text = "at the report";
+        rig.web.complete(true);
+        QCOMPARE(rig.web.captures.size(), 1);
+        QCOMPARE(rig.handler->texts, QStringList{"at the load event"});
+
+        QCOMPARE(rig.web.navigations.last(), QString("http://h/1"));
+        Q_EMIT rig.web.documentLoaded();
+        QCOMPARE(rig.web.captures.size(), 2);
+        rig.web.complete(true);
+        QCOMPARE(rig.web.captures.size(), 3);
+        QVERIFY(!rig.urls.entries().at(1).failure.isEmpty());
+
+        QCOMPARE(rig.web.navigations.last(), QString("http://h/2"));
+        rig.web.complete(true);
+        QCOMPARE(rig.web.captures.size(), 4);
+        QCOMPARE(rig.handler->texts, (QStringList{"at the load event", "at the report"}));
+        QVERIFY(rig.waitIdle());
+        QCOMPARE(rig.checks(), (QList<bool>{true, false, true}));
     }
 
     void blankPageIsIgnored()

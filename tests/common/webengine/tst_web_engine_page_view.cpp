@@ -85,8 +85,13 @@ void TestWebEnginePageView::eventsOfAFullLoad()
     QSignalSpy progress(&view, &common::WebView::progressChanged);
     QSignalSpy titles(&view, &common::WebView::titleChanged);
     QList<bool> busyAtReady;
-    connect(&view, &common::WebView::documentComplete, this,
-            [&](bool top, const QString &) { busyAtReady.append(top ? view.isBusy() : view.isBusy()); });
+    QStringList order;
+    connect(&view, &common::WebView::documentComplete, this, [&](bool top, const QString &) {
+        busyAtReady.append(top ? view.isBusy() : view.isBusy());
+        order.append(top ? "full load" : "document ready");
+    });
+    connect(&view, &common::WebView::documentLoaded, this,
+            [&] { order.append(view.isBusy() ? "load event, busy" : "load event, idle"); });
 
     const QString url = m_server.url("/gbk.html");
     QVERIFY(loadAndWait(view, url));
@@ -96,6 +101,8 @@ void TestWebEnginePageView::eventsOfAFullLoad()
     QCOMPARE(complete.at(1).at(0).toBool(), true);
     QCOMPARE(complete.at(1).at(1).toString(), url);
     QCOMPARE(busyAtReady, (QList<bool>{true, false}));
+    // The page's own load event comes between the two, before the load is reported.
+    QCOMPARE(order, (QStringList{"document ready", "load event, busy", "full load"}));
     QVERIFY(begin.size() >= 1);
     QVERIFY(end.size() >= 1);
     QVERIFY(!progress.isEmpty());
