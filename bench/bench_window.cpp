@@ -372,13 +372,15 @@ int main(int argc, char **argv)
     }
     common::addBrowserEngineFlags(); // as the program does
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Removed after the application: the engine writes into the profile's folder until it
+    // shuts down.
+    QTemporaryDir profileDir;
     QApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // tasks and settings away from the user's
     const QStringList args = app.arguments().mid(1);
     const QString which = args.value(0);
     const int pages = args.value(1).toInt() > 0 ? args.value(1).toInt() : 300;
     // The program's own browser profile (disk cache, cookies), in a folder of the run.
-    QTemporaryDir profileDir;
     common::BrowserProfile::Scope profile(QStringLiteral("quillmoss-bench"), profileDir.path());
     if (which.isEmpty() || which == QLatin1String("professional")) {
         benchProfessional();
