@@ -4,7 +4,9 @@
 //   addresses;
 //   OnePageArticles in the browser over chapter pages (300 unless given), the models' run on
 //   a page with no view.
-// bench_window [professional|articles] [pages]: one of the two runs, or both.
+// bench_window [professional|articles] [pages]: one of the two runs, or both. The articles are
+// cut by text markers; with QM_BENCH_MAIN_TEXT set by the main-text engine. QM_BENCH_TRACE
+// prints where a page's time goes.
 #include "bench_server.h"
 #include "bench_support.h"
 #include "collector/shell/window/main_window.h"
@@ -216,8 +218,16 @@ private:
     QList<std::array<double, kMarks>> m_pages;
 };
 
-constexpr auto kStart = u"本章开始";
-constexpr auto kEnd = u"本章结束";
+// The text markers; with QM_BENCH_MAIN_TEXT set none, so that the main-text engine cuts the
+// article (the window's default).
+QString startMarker()
+{
+    return qEnvironmentVariableIsSet("QM_BENCH_MAIN_TEXT") ? QString() : QStringLiteral("本章开始");
+}
+QString endMarker()
+{
+    return qEnvironmentVariableIsSet("QM_BENCH_MAIN_TEXT") ? QString() : QStringLiteral("本章结束");
+}
 
 double runWindowArticles(bench::ServerThread &server, int pages, int *saved, double *cpu)
 {
@@ -232,8 +242,8 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     window.fetchPolicy() = {};
     window.show();
     using Text = engine::CollectionSettings::Text;
-    window.settings().setText(Text::TextStart, QString::fromUtf16(kStart));
-    window.settings().setText(Text::TextEnd, QString::fromUtf16(kEnd));
+    window.settings().setText(Text::TextStart, startMarker());
+    window.settings().setText(Text::TextEnd, endMarker());
     window.settings().setText(Text::NextPageName, QStringLiteral("下一页"));
     window.findChild<QCheckBox *>(QStringLiteral("Check1_0"))->setChecked(true); // remove junk
     // Files by serial number, as the models' run names them.
@@ -270,7 +280,7 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
 
 double runModelsArticles(bench::ServerThread &server, int pages, int *saved)
 {
-    bench::Run run(QString::fromUtf16(kStart), QString::fromUtf16(kEnd));
+    bench::Run run(startMarker(), endMarker());
     run.settings.setText(engine::CollectionSettings::Text::NextPageName, QStringLiteral("下一页"));
     run.settings.setFlag(engine::CollectionSettings::Flag::RemoveJunk, true);
     for (int i = 0; i < pages; ++i) {
@@ -307,7 +317,8 @@ void benchArticles(int pages)
 {
     // One page more than the run: the warm-up's.
     bench::ServerThread server(chapterPages(pages + 1));
-    std::printf("bench_window: OnePageArticles, %d chapter pages of %lld bytes\n", pages, server.pageBytes());
+    std::printf("bench_window: OnePageArticles, %d chapter pages of %lld bytes, %s\n", pages, server.pageBytes(),
+                startMarker().isEmpty() ? "main-text engine" : "text markers");
     int saved = 0;
     double windowCpu = 0;
     const int requests0 = server.requests();
