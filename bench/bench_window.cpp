@@ -43,6 +43,28 @@ double cpuSeconds()
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
+// Starts a mode from the window's menu as a user does and waits for the run's end: its wall
+// seconds, and the processor seconds into cpu.
+double runMode(shell::MainWindow &window, engine::CollectionMode mode, double *cpu)
+{
+    QEventLoop loop;
+    QObject::connect(&window.driver(), &engine::CollectionDriver::runningChanged, &loop, [&loop](bool running) {
+        if (!running) {
+            loop.quit();
+        }
+    });
+    QAction *start = window.findChild<QAction *>(QStringLiteral("menuzqfs_%1").arg(int(mode)));
+    QElapsedTimer t;
+    const double cpu0 = cpuSeconds();
+    t.start();
+    start->trigger();
+    if (window.driver().isRunning()) {
+        loop.exec();
+    }
+    *cpu = cpuSeconds() - cpu0;
+    return t.nsecsElapsed() / 1e9;
+}
+
 // The window as a user starts it, with its default settings, saving into a fresh folder.
 double runWindow(bench::ServerThread &server, int *saved, double *cpu)
 {
@@ -61,23 +83,7 @@ double runWindow(bench::ServerThread &server, int *saved, double *cpu)
     for (int i = 0; i < kEntries; ++i) {
         window.urls().append(server.url(i));
     }
-    QEventLoop loop;
-    QObject::connect(&window.driver(), &engine::CollectionDriver::runningChanged, &loop, [&loop](bool running) {
-        if (!running) {
-            loop.quit();
-        }
-    });
-    QAction *start = window.findChild<QAction *>(
-        QStringLiteral("menuzqfs_%1").arg(int(engine::CollectionMode::ProfessionalArticles)));
-    QElapsedTimer t;
-    const double cpu0 = cpuSeconds();
-    t.start();
-    start->trigger();
-    if (window.driver().isRunning()) {
-        loop.exec();
-    }
-    const double secs = t.nsecsElapsed() / 1e9;
-    *cpu = cpuSeconds() - cpu0;
+    const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, cpu);
     *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
     return secs;
 }
@@ -253,23 +259,7 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     }
     warmUp(window.web(), server.url(pages));
     Trace trace(window.web(), window.driver());
-    QEventLoop loop;
-    QObject::connect(&window.driver(), &engine::CollectionDriver::runningChanged, &loop, [&loop](bool running) {
-        if (!running) {
-            loop.quit();
-        }
-    });
-    QAction *start = window.findChild<QAction *>(
-        QStringLiteral("menuzqfs_%1").arg(int(engine::CollectionMode::OnePageArticles)));
-    QElapsedTimer t;
-    const double cpu0 = cpuSeconds();
-    t.start();
-    start->trigger();
-    if (window.driver().isRunning()) {
-        loop.exec();
-    }
-    const double secs = t.nsecsElapsed() / 1e9;
-    *cpu = cpuSeconds() - cpu0;
+    const double secs = runMode(window, engine::CollectionMode::OnePageArticles, cpu);
     *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
     if (*saved == pages) {
         chaptersSaved(dir.path(), pages);

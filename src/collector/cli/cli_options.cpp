@@ -45,6 +45,19 @@ ParseResult help(const QString &text)
 }
 
 // The options every task command shares, then the command's own.
+// The command with its --timeout, when given: a whole number of seconds above 0.
+ParseResult withTimeout(Command c, const QCommandLineParser &p)
+{
+    if (p.isSet(QStringLiteral("timeout"))) {
+        bool ok = false;
+        c.stallSeconds = p.value(QStringLiteral("timeout")).toInt(&ok);
+        if (!ok || c.stallSeconds <= 0) {
+            return failure(QStringLiteral("--timeout 需要一个正整数（秒）"));
+        }
+    }
+    return {c, {}};
+}
+
 void addCommon(QCommandLineParser &p)
 {
     p.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -72,14 +85,7 @@ ParseResult parseBook(Command c, const QCommandLineParser &p, const QStringList 
     c.txt = p.isSet(QStringLiteral("txt"));
     // The EPUB is what a whole book is for, unless only the text was asked for.
     c.epub = p.isSet(QStringLiteral("epub")) || !c.txt;
-    if (p.isSet(QStringLiteral("timeout"))) {
-        bool ok = false;
-        c.stallSeconds = p.value(QStringLiteral("timeout")).toInt(&ok);
-        if (!ok || c.stallSeconds <= 0) {
-            return failure(QStringLiteral("--timeout 需要一个正整数（秒）"));
-        }
-    }
-    return {c, {}};
+    return withTimeout(std::move(c), p);
 }
 
 } // namespace
@@ -316,14 +322,7 @@ ParseResult parseCommandLine(const QStringList &args)
             return failure(QStringLiteral("未知命名方式“%1”，可用：title|url|text|number").arg(n));
         }
     }
-    if (p.isSet(QStringLiteral("timeout"))) {
-        bool ok = false;
-        c.stallSeconds = p.value(QStringLiteral("timeout")).toInt(&ok);
-        if (!ok || c.stallSeconds <= 0) {
-            return failure(QStringLiteral("--timeout 需要一个正整数（秒）"));
-        }
-    }
-    return {c, {}};
+    return withTimeout(std::move(c), p);
 }
 
 } // namespace quillmoss::cli
