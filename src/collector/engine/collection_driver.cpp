@@ -1,6 +1,7 @@
 #include "collector/engine/collection_driver.h"
 
 #include "common/net/http_client.h"
+#include "common/text/ansi_file.h"
 #include "common/web/page_settle.h"
 
 #include <QPointer>
@@ -109,7 +110,13 @@ ModeRunner *CollectionDriver::modeRunner(CollectionMode mode) const { return m_r
 
 void CollectionDriver::setRunning(bool running)
 {
+    const bool ended = m_ctx.job->running && !running;
     m_ctx.job->running = running;
+    // A run's files were renamed into place without waiting for the disk each: once it ends
+    // they are, so that a crash of the system after it cannot take them back.
+    if (ended && m_ctx.files) {
+        common::syncFolderLater(m_ctx.files->saveFolder());
+    }
     Q_EMIT runningChanged(running);
 }
 

@@ -8,8 +8,11 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QStringEncoder>
+#include <QThreadPool>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace common {
 
@@ -99,6 +102,24 @@ bool writeFileAtomic(const QString &path, const QByteArray &bytes, WriteMode mod
 bool writeAnsiFile(const QString &path, QStringView text, WriteMode mode)
 {
     return writeFileAtomic(path, toAnsi(text), mode);
+}
+
+bool syncFolder(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+void syncFolderLater(const QString &folder)
+{
+    if (!folder.isEmpty()) {
+        QThreadPool::globalInstance()->start([folder] { syncFolder(folder); });
+    }
 }
 
 } // namespace common

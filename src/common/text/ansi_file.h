@@ -26,4 +26,10 @@ enum class WriteMode { Synced, Batch };
 bool writeFileAtomic(const QString &path, const QByteArray &bytes, WriteMode mode);
 bool writeAnsiFile(const QString &path, QStringView text, WriteMode mode);
 
+// Waits until what was written to the file system holding folder is on the disk: the end of a
+// run of Batch writes. False when the folder cannot be opened or the sync fails.
+bool syncFolder(const QString &folder);
+// The same on a worker thread, so that the caller's event loop goes on meanwhile.
+void syncFolderLater(const QString &folder);
+
 } // namespace common

@@ -10,6 +10,14 @@ using namespace common;
 class TstAnsiFile : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void syncFolderSaysWhetherItCould()
+    {
+        QTemporaryDir dir;
+        QVERIFY(common::writeFileAtomic(dir.filePath(QStringLiteral("a.txt")), "abc", common::WriteMode::Batch));
+        QVERIFY(common::syncFolder(dir.path()));
+        QVERIFY(!common::syncFolder(dir.filePath(QStringLiteral("missing"))));
+        QVERIFY(!common::syncFolder(dir.filePath(QStringLiteral("a.txt")))); // a file is no folder
+    }
     void roundTripInGbkBytes()
     {
         QTemporaryDir dir;
