@@ -27,7 +27,7 @@ TocPage scanTocPage(const PageModel &page, const QString &linkFilter, const QStr
         if (n.tag != Tag::A) {
             continue;
         }
-        const common::extract::ElementAttrs *attrs = page.attrsOf(i);
+        const auto attrs = page.attrsOf(i);
         const QString raw = attrs ? attrs->href.trimmed() : QString();
         if (raw.isEmpty() || raw.startsWith(u'#')) {
             continue;

@@ -276,7 +276,7 @@ void Detector::collectLinks()
         if (node.tag != Tag::A || !m_visible.at(i)) {
             continue;
         }
-        const ElementAttrs *a = m_page.attrsOf(i);
+        const auto a = m_page.attrsOf(i);
         if (!a || a->href.isEmpty() || a->href.startsWith(u'#')) {
             continue;
         }
@@ -318,7 +318,7 @@ void Detector::collectPageChooser()
             if (m_page.nodes.at(k).tag != Tag::Option) {
                 continue;
             }
-            const ElementAttrs *a = m_page.attrsOf(k);
+            const auto a = m_page.attrsOf(k);
             if (!a || a->href.trimmed().isEmpty() || a->href.startsWith(QStringLiteral("javascript:"), Qt::CaseInsensitive)) {
                 continue;
             }
@@ -354,7 +354,7 @@ int Detector::groupOf(qint32 node)
         const qint32 parent = n.parent >= 0 ? m_groupOfNode.at(n.parent) : -1;
         QString token = QString::number(int(n.tag));
         if (!isItemTag(n.tag)) {
-            if (const ElementAttrs *a = m_page.attrsOf(e)) {
+            if (const auto a = m_page.attrsOf(e)) {
                 token += u'#' + a->id + u'.' + a->className;
             }
         }
@@ -766,7 +766,7 @@ ChapterList Detector::run()
             // Named as the latest chapters by its heading or by a container up to the scope.
             r.latest = heading.contains(QStringLiteral("最新"));
             for (qint32 p = m_page.nodes.at(node).parent; p >= 0 && p != lca && !r.latest; p = m_page.nodes.at(p).parent) {
-                if (const ElementAttrs *a = isItemTag(m_page.nodes.at(p).tag) ? nullptr : m_page.attrsOf(p)) {
+                if (const auto a = isItemTag(m_page.nodes.at(p).tag) ? std::optional<AttrsRef>() : m_page.attrsOf(p)) {
                     r.latest = latestHint().match(a->id).hasMatch() || latestHint().match(a->className).hasMatch();
                 }
             }

@@ -176,7 +176,7 @@ QList<PageLink> pageLinks(const PageModel &page)
         if (node.tag != Tag::A || !visible.at(i)) {
             continue;
         }
-        const ElementAttrs *a = page.attrsOf(i);
+        const auto a = page.attrsOf(i);
         if (!a || a->href.trimmed().isEmpty() || a->href.startsWith(u'#')) {
             continue;
         }

@@ -379,11 +379,11 @@ private:
         const Frame out = outer();
         ElementAttrs a;
         a.id = attr.text("id");
-        a.className = shared(attr.text("class").simplified());
-        a.role = shared(attr.text("role"));
+        a.className = attr.text("class").simplified();
+        a.role = attr.text("role");
         if (tag == Tag::A || tag == Tag::Link) {
             a.href = attr.text("href").trimmed();
-            a.rel = shared(attr.text("rel"));
+            a.rel = attr.text("rel");
         } else if (tag == Tag::Option) {
             // A page chooser's option names its page by its value.
             a.href = attr.text("value").trimmed();
@@ -446,22 +446,6 @@ private:
         m_bodyOpen = true;
     }
 
-    // Class names and the like repeat from row to row: one copy serves them all.
-    QString shared(const QString &s)
-    {
-        if (s.isEmpty()) {
-            return s;
-        }
-        const auto it = m_strings.constFind(s);
-        if (it != m_strings.cend()) {
-            return *it;
-        }
-        if (m_strings.size() < 4096) {
-            m_strings.insert(s, s);
-        }
-        return s;
-    }
-
     template <typename Attr>
     void readHeadElement(Tag tag, const QString &tagName, const Attr &attr)
     {
@@ -497,7 +481,6 @@ private:
     bool m_haveTitle = false;
     bool m_haveBase = false;
     QString m_title;
-    QHash<QString, QString> m_strings;
     QHash<QByteArray, QByteArray> m_bodyAttrs;
     Frame m_bodyFrame{Tag::Body, 0xffffff, kNoColour, false, false};
 };

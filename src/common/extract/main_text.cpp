@@ -427,7 +427,7 @@ void Engine::computeCounts()
 
 int Engine::classWeight(qsizetype i) const
 {
-    const ElementAttrs *a = m_page.attrsOf(i);
+    const auto a = m_page.attrsOf(i);
     if (!a) {
         return 0;
     }
@@ -655,7 +655,7 @@ QString Engine::attempt(const Options &o)
                 continue;
             }
             bool u = node.tag == Tag::Nav || node.tag == Tag::Aside || node.tag == Tag::Footer;
-            if (const ElementAttrs *a = m_page.attrsOf(i)) {
+            if (const auto a = m_page.attrsOf(i)) {
                 const QString both = a->className + u' ' + a->id;
                 if (unlikelyHint().match(both).hasMatch() && !likelyHint().match(both).hasMatch()) {
                     u = true;
@@ -668,7 +668,7 @@ QString Engine::attempt(const Options &o)
             // A region holding most of the page's text is the article, whatever its name; but
             // a region named as the comments is them, however long the discussion ran.
             bool comments = false;
-            if (const ElementAttrs *a = m_page.attrsOf(i)) {
+            if (const auto a = m_page.attrsOf(i)) {
                 comments = commentsName().match(a->id).hasMatch() || commentsName().match(a->className).hasMatch();
             }
             unlikely[i] = u && (comments || m_counts.at(i).chars * 2 < m_counts.at(root).chars);
@@ -765,7 +765,7 @@ QString Engine::attempt(const Options &o)
         top = m_page.nodes.at(top).parent;
     }
     if (qEnvironmentVariableIsSet("QM_EXTRACT_DEBUG")) {
-        const ElementAttrs *a = m_page.attrsOf(top);
+        const auto a = m_page.attrsOf(top);
         qDebug("top %lld tag %d score %.1f class=%s id=%s", (long long)top, int(m_page.nodes.at(top).tag), best,
                a ? qPrintable(a->className) : "", a ? qPrintable(a->id) : "");
     }
@@ -776,7 +776,7 @@ QString Engine::attempt(const Options &o)
         chosen.append(top);
     } else {
         const double threshold = std::max(10.0, best * 0.2);
-        const ElementAttrs *ta = m_page.attrsOf(top);
+        const auto ta = m_page.attrsOf(top);
         for (qsizetype s = parent + 1; s < m_page.nodes.at(parent).end; s = m_page.nodes.at(s).end) {
             const PageNode &sib = m_page.nodes.at(s);
             if (s == top) {
@@ -787,7 +787,7 @@ QString Engine::attempt(const Options &o)
                 continue;
             }
             double bonus = 0;
-            const ElementAttrs *sa = m_page.attrsOf(s);
+            const auto sa = m_page.attrsOf(s);
             if (ta && sa && !ta->className.isEmpty() && sa->className == ta->className) {
                 bonus = best * 0.2;
             }
@@ -1021,7 +1021,7 @@ QList<NextLink> Engine::nextLinks() const
         if ((node.tag != Tag::A && node.tag != Tag::Link) || !(m_visible.at(i) || node.tag == Tag::Link)) {
             continue;
         }
-        const ElementAttrs *a = m_page.attrsOf(i);
+        const auto a = m_page.attrsOf(i);
         if (!a || a->href.isEmpty() || a->href.startsWith(u'#')
             || a->href.startsWith(QStringLiteral("javascript:"), Qt::CaseInsensitive)) {
             continue;

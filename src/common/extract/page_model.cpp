@@ -46,10 +46,39 @@ void PageModelBuilder::open(Tag tag, quint8 hidden, ElementAttrs attrs)
     if (!attrs.id.isEmpty() || !attrs.className.isEmpty() || !attrs.role.isEmpty() || !attrs.href.isEmpty()
         || !attrs.rel.isEmpty()) {
         n.data = qint32(m_model.attrs.size());
-        m_model.attrs.append(std::move(attrs));
+        m_model.attrs.append(PackedAttrs{store(std::move(attrs.id)), storeShared(std::move(attrs.className)),
+                                         storeShared(std::move(attrs.role)), store(std::move(attrs.href)),
+                                         storeShared(std::move(attrs.rel))});
     }
     m_open.append(qint32(m_model.nodes.size()));
     m_model.nodes.append(n);
+}
+
+qint32 PageModelBuilder::store(QString &&s)
+{
+    if (s.isEmpty()) {
+        return 0;
+    }
+    m_model.attrStrings.append(std::move(s));
+    return qint32(m_model.attrStrings.size() - 1);
+}
+
+// Class names and the like repeat from row to row: one entry serves them all.
+qint32 PageModelBuilder::storeShared(QString &&s)
+{
+    if (s.isEmpty()) {
+        return 0;
+    }
+    const auto it = m_shared.constFind(s);
+    if (it != m_shared.cend()) {
+        return *it;
+    }
+    const bool remember = m_shared.size() < 4096;
+    const qint32 index = store(std::move(s));
+    if (remember) {
+        m_shared.insert(m_model.attrStrings.at(index), index);
+    }
+    return index;
 }
 
 void PageModelBuilder::text(const QString &text)

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The page as the main-text engine reads it: a compact tree of elements and texts, captured
 // once (from the browser's rendered document or from parsed HTML bytes) and then only read.
@@ -23,6 +26,7 @@ enum class Tag : quint8 {
 // The tag for an element name, letter case ignored.
 Tag tagFromName(QStringView name);
 
+// The attributes the engine reads, as a page gives them to the model's builder.
 struct ElementAttrs {
     QString id;
     QString className;
@@ -46,10 +50,30 @@ struct PageNode {
     qint32 data = -1;    // a text node: index into texts; an element: index into attrs, -1 for none
 };
 
+// An element's attributes as the model keeps them: indices into its string table, where
+// 0 is the empty string. A large page has hundreds of thousands of elements that share a
+// few class names, so five strings each would outweigh the page's own bytes.
+struct PackedAttrs {
+    qint32 id = 0;
+    qint32 className = 0;
+    qint32 role = 0;
+    qint32 href = 0;
+    qint32 rel = 0;
+};
+
+// An element's attributes as read from the model.
+struct AttrsRef {
+    const QString &id;
+    const QString &className;
+    const QString &role;
+    const QString &href; // links: as written in the page (resolved later against the page's base); options: their value
+    const QString &rel;
+};
+
 } // namespace common::extract
 
 // Moved as bytes when a large model's lists grow, so they are never held twice.
-Q_DECLARE_TYPEINFO(common::extract::ElementAttrs, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(common::extract::PackedAttrs, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(common::extract::PageNode, Q_PRIMITIVE_TYPE);
 
 namespace common::extract {
@@ -68,13 +92,20 @@ struct PageModel {
     QList<MetaEntry> meta;
     QList<PageNode> nodes;
     QStringList texts;
-    QList<ElementAttrs> attrs;
+    QList<PackedAttrs> attrs;
+    QStringList attrStrings{QString()};
 
     bool isEmpty() const { return nodes.isEmpty(); }
-    const ElementAttrs *attrsOf(qsizetype i) const
+    // The element's attributes, none for a text or an element without any the engine reads.
+    std::optional<AttrsRef> attrsOf(qsizetype i) const
     {
         const PageNode &n = nodes.at(i);
-        return n.tag != Tag::Text && n.data >= 0 ? &attrs.at(n.data) : nullptr;
+        if (n.tag == Tag::Text || n.data < 0) {
+            return std::nullopt;
+        }
+        const PackedAttrs &a = attrs.at(n.data);
+        return AttrsRef{attrStrings.at(a.id), attrStrings.at(a.className), attrStrings.at(a.role),
+                        attrStrings.at(a.href), attrStrings.at(a.rel)};
     }
 };
 
@@ -90,8 +121,12 @@ public:
     void finish();
 
 private:
+    qint32 store(QString &&s);
+    qint32 storeShared(QString &&s);
+
     PageModel &m_model;
     QList<qint32> m_open;
+    QHash<QString, qint32> m_shared;
 };
 
 } // namespace common::extract
