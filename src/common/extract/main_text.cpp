@@ -491,11 +491,12 @@ QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip,
         }
         if (e > b) {
             if (withText) {
-                cur.text = pending.mid(b, e - b);
+                // A copy of its own size: the buffer grew as the line was read.
+                cur.text = QString(pending.constData() + b, e - b);
             }
             out.append(cur);
         }
-        pending.clear();
+        pending.resize(0);
         pendingSpace = false;
         cur = Line();
     };
@@ -679,7 +680,7 @@ QString Engine::attempt(const Options &o)
     QList<double> score(m_n, 0.0);
     QList<double> content(m_n, 0.0); // the paragraphs' part of the score, without hints
     QList<bool> scored(m_n, false);
-    const QList<Line> all = lines(root, m_page.nodes.at(root).end, o.skipUnlikely ? &unlikely : nullptr, false);
+    QList<Line> all = lines(root, m_page.nodes.at(root).end, o.skipUnlikely ? &unlikely : nullptr, false);
     for (const Line &l : all) {
         if (l.container < 0 || l.counts.weight() < 25) {
             continue;
@@ -808,6 +809,12 @@ QString Engine::attempt(const Options &o)
             }
         }
     }
+    // The scores are done with: a large page's text is about to be held twice more.
+    all = {};
+    score = {};
+    content = {};
+    scored = {};
+    unlikely = {};
     const QList<bool> junk = junkIn(chosen, o, m_title);
     QList<Line> kept;
     for (qsizetype c : chosen) {
@@ -817,19 +824,27 @@ QString Engine::attempt(const Options &o)
     }
     kept.removeIf([](const Line &l) { return isSiteLine(l.text, l.counts.chars); });
     trimEdges(kept);
-    QStringList out;
     qint64 chars = 0;
     qint64 linkChars = 0;
+    qsizetype size = 0;
     for (const Line &l : std::as_const(kept)) {
-        out.append(l.text);
         chars += l.counts.chars;
         linkChars += l.linkChars;
+        size += l.text.size() + 2;
     }
     // An answer made mostly of links is a list of links, not a text.
-    if (linkChars * 2 > chars) {
+    if (linkChars * 2 > chars || kept.isEmpty()) {
         return {};
     }
-    return out.join(QStringLiteral("\r\n"));
+    QString out;
+    out.reserve(size);
+    for (const Line &l : std::as_const(kept)) {
+        if (!out.isEmpty()) {
+            out += QLatin1String("\r\n");
+        }
+        out += l.text;
+    }
+    return out;
 }
 
 EdgeKind Engine::edgeKind(const Line &l) const

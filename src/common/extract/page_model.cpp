@@ -116,6 +116,12 @@ void PageModelBuilder::finish()
     while (!m_open.isEmpty()) {
         close();
     }
+    // The lists were reserved from an estimate; the model is read for a while after this.
+    m_model.nodes.squeeze();
+    m_model.texts.squeeze();
+    m_model.attrs.squeeze();
+    m_model.attrStrings.squeeze();
+    m_shared.clear();
 }
 
 } // namespace common::extract
