@@ -179,6 +179,29 @@ private Q_SLOTS:
         QVERIFY(rig.w->windowTitle().contains(QStringLiteral("书1")));
     }
 
+    // An empty shelf says how books get onto it and offers nothing to run; a saved task shows
+    // up when the shelf is opened again.
+    void emptyShelfHint()
+    {
+        WindowRig rig;
+        rig.item(Item::TaskShelf)->trigger();
+        ShelfDialog *dialog = rig.w->taskMenu().shelfDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->table()->topLevelItemCount(), 0);
+        QVERIFY2(dialog->bookLine().contains(QStringLiteral("整本书")), qPrintable(dialog->bookLine()));
+        for (const char *name : {"cmdCheck", "cmdUpdateAll", "cmdUpdateSelected"}) {
+            QVERIFY(!dialog->findChild<QPushButton *>(QLatin1String(name))->isEnabled());
+        }
+        dialog->hide();
+
+        shelf_site::serveBook(m_site, 1, {1});
+        QVERIFY(shelf_site::writeCollectedBook(rig.dir.path(), folderOf(1), m_site, 1, 1));
+        rig.item(Item::TaskShelf)->trigger();
+        QCOMPARE(dialog->table()->topLevelItemCount(), 1);
+        QVERIFY(dialog->bookLine().isEmpty());
+        QVERIFY(dialog->findChild<QPushButton *>(QStringLiteral("cmdCheck"))->isEnabled());
+    }
+
     // The stop button ends the update after the chapter under way: the next book is not begun
     // and the book stopped still has news.
     void stopAfterTheCurrentChapter()

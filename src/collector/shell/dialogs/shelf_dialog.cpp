@@ -202,6 +202,14 @@ void ShelfDialog::reload()
     }
     m_table->setSortingEnabled(true);
     sortNewsFirst();
+    const QString hint = QStringLiteral("书架上还没有书：用“文件 → 整本书...”输入目录页网址采集一本书，"
+                                        "或用“文件 → 保存任务”保存当前任务，书就会出现在这里");
+    if (names.isEmpty()) {
+        m_bookLine->setText(hint);
+    } else if (m_bookLine->text() == hint) {
+        m_bookLine->clear();
+    }
+    setRunning(isRunning());
 }
 
 QTreeWidgetItem *ShelfDialog::itemOf(const QString &name) const
@@ -355,9 +363,11 @@ void ShelfDialog::reject()
 
 void ShelfDialog::setRunning(bool running)
 {
-    m_check->setEnabled(!running);
-    m_updateAll->setEnabled(!running);
-    m_updateSelected->setEnabled(!running);
+    // An empty shelf has nothing to check or update.
+    const bool books = m_table->topLevelItemCount() > 0;
+    m_check->setEnabled(!running && books);
+    m_updateAll->setEnabled(!running && books);
+    m_updateSelected->setEnabled(!running && books);
     m_stop->setEnabled(running);
 }
 
