@@ -3,6 +3,7 @@
 #include "common/extract/html_model.h"
 #include "common/extract/page_metadata.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -301,6 +302,9 @@ private:
     QList<NextLink> nextLinks() const;
     Byline byline() const;
     QString textOf(qsizetype i) const;
+    qsizetype headlineElement() const;
+    qsizetype nearerToHeadline(qsizetype top, double best, const QList<double> &score,
+                               const QList<double> &content, const QList<bool> &scored) const;
 
     const PageModel &m_page;
     qsizetype m_n;
@@ -311,6 +315,7 @@ private:
     QList<qint32> m_linkChars;
     QList<qint32> m_imgs;
     QString m_title;
+    qsizetype m_headline = -1; // the h1 that is the page's title, when there is one
 };
 
 Engine::Engine(const PageModel &page) : m_page(page), m_n(page.nodes.size()) {}
@@ -741,10 +746,21 @@ QString Engine::attempt(const Options &o)
         }
     }
 
+    // On a page that lists other articles under its own, the list may outscore a short
+    // article: the block that stands nearer to the page's headline is the article, and it
+    // never grows to take in the list it won over.
+    qsizetype displaced = -1;
+    if (const qsizetype nearer = nearerToHeadline(top, best, score, content, scored); nearer >= 0) {
+        displaced = top;
+        top = nearer;
+        best = score.at(nearer);
+    }
+    const auto holdsDisplaced = [&](qsizetype a) { return displaced >= a && displaced < m_page.nodes.at(a).end; };
     // A score that rises again on the way up says more of the article lies beside the best.
     if (top != root) {
         double last = best;
-        for (qsizetype a = m_page.nodes.at(top).parent; a >= 0 && a != root; a = m_page.nodes.at(a).parent) {
+        for (qsizetype a = m_page.nodes.at(top).parent; a >= 0 && a != root && !holdsDisplaced(a);
+             a = m_page.nodes.at(a).parent) {
             if (!scored.at(a)) {
                 continue;
             }
@@ -762,6 +778,7 @@ QString Engine::attempt(const Options &o)
     // Wrappers around the best add nothing; the article's other parts may be siblings of
     // the outermost one.
     while (top != root && m_page.nodes.at(top).parent >= 0 && m_page.nodes.at(top).parent != root
+           && !holdsDisplaced(m_page.nodes.at(top).parent)
            && m_counts.at(top).chars * 10 >= m_counts.at(m_page.nodes.at(top).parent).chars * 9) {
         top = m_page.nodes.at(top).parent;
     }
@@ -784,7 +801,8 @@ QString Engine::attempt(const Options &o)
                 chosen.append(s);
                 continue;
             }
-            if (sib.tag == Tag::Text || !m_visible.at(s) || (o.skipUnlikely && unlikely.at(s))) {
+            if (sib.tag == Tag::Text || !m_visible.at(s) || (o.skipUnlikely && unlikely.at(s))
+                || holdsDisplaced(s)) {
                 continue;
             }
             double bonus = 0;
@@ -845,6 +863,67 @@ QString Engine::attempt(const Options &o)
         out += l.text;
     }
     return out;
+}
+
+qsizetype Engine::headlineElement() const
+{
+    if (m_title.isEmpty()) {
+        return -1;
+    }
+    qsizetype found = -1;
+    for (qsizetype i = 0; i < m_n; ++i) {
+        if (m_page.nodes.at(i).tag != Tag::H1 || !m_visible.at(i)) {
+            continue;
+        }
+        const QString h = textOf(i).simplified();
+        if (h == m_title || (h.contains(m_title) && h.size() <= m_title.size() + 20)) {
+            if (found >= 0) {
+                return -1; // the title twice: no telling which one heads the article
+            }
+            found = i;
+        }
+    }
+    return found;
+}
+
+// The best block whose nearest common ancestor with the headline lies deeper than the
+// chosen block's, when the chosen block lies apart from the headline and that block scores
+// a fair part of it: a stream of teasers below a short article outscores it, but lies further
+// from the headline than the article's own paragraphs. -1 when the chosen block stands.
+qsizetype Engine::nearerToHeadline(qsizetype top, double best, const QList<double> &score,
+                                   const QList<double> &content, const QList<bool> &scored) const
+{
+    if (m_headline < 0 || (top <= m_headline && m_headline < m_page.nodes.at(top).end)) {
+        return -1;
+    }
+    // The headline's ancestors and their depths (the document's root at 0).
+    QHash<qsizetype, int> depthOf;
+    QList<qsizetype> chain;
+    for (qsizetype a = m_headline; a >= 0; a = m_page.nodes.at(a).parent) {
+        chain.prepend(a);
+    }
+    for (qsizetype d = 0; d < chain.size(); ++d) {
+        depthOf.insert(chain.at(d), int(d));
+    }
+    const auto meetDepth = [&](qsizetype i) {
+        for (qsizetype a = i; a >= 0; a = m_page.nodes.at(a).parent) {
+            if (const auto it = depthOf.constFind(a); it != depthOf.cend()) {
+                return *it;
+            }
+        }
+        return -1;
+    };
+    const int topMeets = meetDepth(top);
+    qsizetype alt = -1;
+    for (qsizetype i = 0; i < m_n; ++i) {
+        if (!scored.at(i) || score.at(i) < best * 0.25 || content.at(i) < 10 || (alt >= 0 && score.at(i) <= score.at(alt))) {
+            continue;
+        }
+        if (meetDepth(i) > topMeets) {
+            alt = i;
+        }
+    }
+    return alt;
 }
 
 EdgeKind Engine::edgeKind(const Line &l) const
@@ -1119,6 +1198,7 @@ MainText Engine::run()
     }
     computeVisibility();
     m_title = cleanTitle();
+    m_headline = headlineElement();
     r.title = m_title;
     r.nextLinks = nextLinks();
     const Byline by = byline();

@@ -20,8 +20,11 @@
 //    comments, sidebars or menus are left out unless one holds most of the text (never the
 //    comments).
 // 3. The best block wins; an ancestor wins instead when it holds several near-best blocks or
-//    when the score rises again on the way up. Siblings that score near it or read like
-//    paragraphs join it (a second pass over the winner's siblings).
+//    when the score rises again on the way up. When the page's headline (an h1 that is its
+//    title) lies outside the winner and another block scoring a fair part of it stands nearer
+//    the headline, that block is the article: a stream of teasers outscores a short news
+//    text, and the chosen block never grows to take the stream in. Siblings that score near
+//    it or read like paragraphs join it (a second pass over the winner's siblings).
 // 4. Inside the chosen blocks, widgets, the headline and link-heavy or ill-named containers go.
 // 5. The lines at the head and the tail are read one by one: a line that frames the article
 //    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,

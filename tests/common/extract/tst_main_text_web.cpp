@@ -94,6 +94,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("reprint notices and a trackback line under the text") << root + QStringLiteral("reprint_notice_tail");
     QTest::newRow("a chapter's page bar and site lines under the text") << root + QStringLiteral("chapter_nav_tail");
     QTest::newRow("a chapter's heading and stamps inside the text block") << root + QStringLiteral("chapter_stamp_head");
+    QTest::newRow("a short news text beside a stream of teasers") << root + QStringLiteral("article_above_stream");
 }
 
 // The same pages through the browser give the same text as without it.
