@@ -280,6 +280,7 @@ struct Line {
     qint32 container = -1; // the innermost block element around the line's first text
     Counts counts;
     qint32 linkChars = 0;
+    qint32 scriptLinkChars = 0; // of linkChars, those in anchors that lead to a script, not a page
 };
 
 class Engine {
@@ -311,6 +312,7 @@ private:
     qsizetype m_body = -1;
     QList<bool> m_visible;
     QList<bool> m_inLink;
+    QList<bool> m_inScriptLink; // inside an anchor whose address is "javascript:"
     QList<Counts> m_counts;
     QList<qint32> m_linkChars;
     QList<qint32> m_imgs;
@@ -361,9 +363,16 @@ void Engine::computeVisibility()
 {
     m_visible.resize(m_n);
     m_inLink.resize(m_n);
+    m_inScriptLink.resize(m_n);
     for (qsizetype i = 0; i < m_n; ++i) {
         const PageNode &node = m_page.nodes.at(i);
         m_inLink[i] = node.tag == Tag::A || (node.parent >= 0 && m_inLink.at(node.parent));
+        bool scriptLink = false;
+        if (node.tag == Tag::A) {
+            const auto a = m_page.attrsOf(i);
+            scriptLink = a && a->href.startsWith(QStringLiteral("javascript:"), Qt::CaseInsensitive);
+        }
+        m_inScriptLink[i] = scriptLink || (node.parent >= 0 && m_inScriptLink.at(node.parent));
     }
     const QList<bool> revealed = revealedHiding();
     for (qsizetype i = 0; i < m_n; ++i) {
@@ -557,6 +566,9 @@ QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip,
             }
             cur.counts.add(m_counts.at(i));
             cur.linkChars += m_linkChars.at(i);
+            if (m_inScriptLink.at(i)) {
+                cur.scriptLinkChars += m_linkChars.at(i);
+            }
             ++i;
             continue;
         }
@@ -847,10 +859,11 @@ QString Engine::attempt(const Options &o)
     qsizetype size = 0;
     for (const Line &l : std::as_const(kept)) {
         chars += l.counts.chars;
-        linkChars += l.linkChars;
+        linkChars += l.linkChars - l.scriptLinkChars;
         size += l.text.size() + 2;
     }
-    // An answer made mostly of links is a list of links, not a text.
+    // An answer made mostly of links is a list of links, not a text; anchors that only run a
+    // script lead nowhere (text wrapped in one for a click handler).
     if (linkChars * 2 > chars || kept.isEmpty()) {
         return {};
     }

@@ -92,6 +92,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("chapter_stamp_head") << QStringLiteral("冰原之上");
     QTest::newRow("a short news text beside a stream of teasers that outscores it")
         << root + QStringLiteral("article_above_stream") << QStringLiteral("老石桥修缮后重新通车");
+    QTest::newRow("a chapter's text wrapped in an anchor that runs a script")
+        << root + QStringLiteral("text_in_script_link") << QStringLiteral("第三章 还书");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

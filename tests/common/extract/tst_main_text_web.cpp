@@ -95,6 +95,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("a chapter's page bar and site lines under the text") << root + QStringLiteral("chapter_nav_tail");
     QTest::newRow("a chapter's heading and stamps inside the text block") << root + QStringLiteral("chapter_stamp_head");
     QTest::newRow("a short news text beside a stream of teasers") << root + QStringLiteral("article_above_stream");
+    QTest::newRow("a chapter's text wrapped in an anchor that runs a script") << root + QStringLiteral("text_in_script_link");
 }
 
 // The same pages through the browser give the same text as without it.
