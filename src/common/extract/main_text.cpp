@@ -157,12 +157,14 @@ const QRegularExpression &negativeHint()
                        "masthead|media|outbrain|promo|related|scroll|share|sharing|shoutbox|sidebar|skyscraper|"
                        "sponsor|shopping|widget|nav|recommend|menu|breadcrumb|social|popup|modal|cookie|"
                        "subscribe|newsletter|login|pager|pagination|copyright|disclaimer|byline|author|"
-                       "toolbar|tuijian|pinglun|guanggao|hot-?list|rank|footnote|reflist|references"),
+                       "toolbar|tuijian|pinglun|guanggao|hot-?list|rank"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
 
-// Regions that hold no article, skipped when scoring on the first try.
+// Regions that hold no article, skipped when scoring on the first try. Notes and references
+// are among them but are no junk: inside the chosen article they stay (negativeHint leaves
+// them out).
 const QRegularExpression &unlikelyHint()
 {
     static const QRegularExpression re(

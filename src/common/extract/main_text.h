@@ -18,7 +18,8 @@
 //    the blocks further out; class and id names that speak of articles or of sidebars, comments
 //    and ads move a block's score up or down, and links weigh it down. Regions named as
 //    comments, sidebars or menus are left out unless one holds most of the text (never the
-//    comments).
+//    comments). Notes and references do not score (a long list of them must not win), but
+//    inside the chosen article they are part of it.
 // 3. The best block wins; an ancestor wins instead when it holds several near-best blocks or
 //    when the score rises again on the way up. When the page's headline (an h1 that is its
 //    title) lies outside the winner and another block scoring a fair part of it stands nearer

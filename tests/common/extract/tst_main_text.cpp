@@ -94,6 +94,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("article_above_stream") << QStringLiteral("老石桥修缮后重新通车");
     QTest::newRow("a chapter's text wrapped in an anchor that runs a script")
         << root + QStringLiteral("text_in_script_link") << QStringLiteral("第三章 还书");
+    QTest::newRow("an article's numbered notes at its end")
+        << root + QStringLiteral("article_with_notes") << QStringLiteral("Valley Mill");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
