@@ -306,6 +306,7 @@ private:
     Byline byline() const;
     QString textOf(qsizetype i) const;
     qsizetype headlineElement() const;
+    bool isSlideshow(qsizetype i) const;
     qsizetype nearerToHeadline(qsizetype top, double best, const QList<double> &score,
                                const QList<double> &content, const QList<bool> &scored) const;
 
@@ -618,7 +619,7 @@ QList<bool> Engine::junkIn(const QList<qsizetype> &roots, const Options &o, cons
                 continue;
             }
             const Counts &c = m_counts.at(i);
-            bool drop = isWidget(node.tag);
+            bool drop = isWidget(node.tag) || (o.skipUnlikely && isSlideshow(i));
             if (!drop && isHeading(node.tag)) {
                 const QString t = textOf(i);
                 drop = !t.isEmpty() && !title.isEmpty() && (title.contains(t) || t.contains(title));
@@ -691,7 +692,7 @@ QString Engine::attempt(const Options &o)
             if (const auto a = m_page.attrsOf(i)) {
                 comments = commentsName().match(a->id).hasMatch() || commentsName().match(a->className).hasMatch();
             }
-            unlikely[i] = u && (comments || m_counts.at(i).chars * 2 < m_counts.at(root).chars);
+            unlikely[i] = (u && (comments || m_counts.at(i).chars * 2 < m_counts.at(root).chars)) || isSlideshow(i);
         }
     }
 
@@ -878,6 +879,19 @@ QString Engine::attempt(const Options &o)
         out += l.text;
     }
     return out;
+}
+
+// A gallery or slide show with many slides (their captions, "1/50 …"): however long, it is not
+// the article it stands in. Told by its name and the length of its captions: one photo's
+// caption in a one-slide show is the article's.
+bool Engine::isSlideshow(qsizetype i) const
+{
+    static const QRegularExpression name(
+        QStringLiteral("(^|[-_ ])(gallery|galleries|slideshow|slide-show|carousel|slides)([-_ ]|$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const auto a = m_page.attrsOf(i);
+    return a && m_counts.at(i).chars >= 1000 && m_page.nodes.at(i).tag != Tag::Body
+        && (name.match(a->className).hasMatch() || name.match(a->id).hasMatch());
 }
 
 qsizetype Engine::headlineElement() const

@@ -96,6 +96,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("text_in_script_link") << QStringLiteral("第三章 还书");
     QTest::newRow("an article's numbered notes at its end")
         << root + QStringLiteral("article_with_notes") << QStringLiteral("Valley Mill");
+    QTest::newRow("a gallery of many slides inside the article, longer than its text")
+        << root + QStringLiteral("article_with_gallery") << QStringLiteral("Boat owners told to prepare for storm");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
