@@ -307,6 +307,7 @@ private:
     QString textOf(qsizetype i) const;
     qsizetype headlineElement() const;
     bool isSlideshow(qsizetype i) const;
+    bool isProseList(qsizetype i) const;
     qsizetype nearerToHeadline(qsizetype top, double best, const QList<double> &score,
                                const QList<double> &content, const QList<bool> &scored) const;
 
@@ -635,7 +636,7 @@ QList<bool> Engine::junkIn(const QList<qsizetype> &roots, const Options &o, cons
                     if (w < 0 && !large) {
                         drop = true;
                     } else if (c.punct < 10 && c.chars > 0) {
-                        drop = (ld > 0.5) || (w < 25 && ld > 0.25 && !large)
+                        drop = (ld > 0.5) || (w < 25 && ld > 0.25 && !large && !isProseList(i))
                             || (node.tag == Tag::Footer || node.tag == Tag::Header ? ld > 0.1 : false);
                     }
                     break;
@@ -892,6 +893,24 @@ bool Engine::isSlideshow(qsizetype i) const
     const auto a = m_page.attrsOf(i);
     return a && m_counts.at(i).chars >= 1000 && m_page.nodes.at(i).tag != Tag::Body
         && (name.match(a->className).hasMatch() || name.match(a->id).hasMatch());
+}
+
+// A list whose items are sentences, each naming a link or two (a change log, notes of a week's
+// work), rather than a list of links: its items run long beside the links in them.
+bool Engine::isProseList(qsizetype i) const
+{
+    const PageNode &list = m_page.nodes.at(i);
+    if (list.tag != Tag::Ul && list.tag != Tag::Ol) {
+        return false;
+    }
+    qint32 items = 0;
+    for (qsizetype k = i + 1; k < list.end; k = m_page.nodes.at(k).end > k ? m_page.nodes.at(k).end : k + 1) {
+        if (m_page.nodes.at(k).tag == Tag::Li && m_counts.at(k).chars > 0) {
+            ++items;
+        }
+    }
+    const qint32 plain = m_counts.at(i).chars - m_linkChars.at(i);
+    return items >= 2 && plain >= items * 40;
 }
 
 qsizetype Engine::headlineElement() const

@@ -27,7 +27,9 @@
 //    text, and the chosen block never grows to take the stream in. Siblings that score near
 //    it or read like paragraphs join it (a second pass over the winner's siblings).
 // 4. Inside the chosen blocks, widgets, the headline and link-heavy or ill-named containers go,
-//    and so does a gallery or slide show whose captions run long (it never scores either).
+//    and so does a gallery or slide show whose captions run long (it never scores either). A
+//    list whose items run long beside their links (a change log naming people and issues) is
+//    text, not a list of links.
 // 5. The lines at the head and the tail are read one by one: a line that frames the article
 //    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,
 //    address and telephone, "related articles", chapter navigation; mostly links; the headline

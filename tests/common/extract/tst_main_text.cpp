@@ -98,6 +98,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("article_with_notes") << QStringLiteral("Valley Mill");
     QTest::newRow("a gallery of many slides inside the article, longer than its text")
         << root + QStringLiteral("article_with_gallery") << QStringLiteral("Boat owners told to prepare for storm");
+    QTest::newRow("a list of fixes, each a sentence naming a person and an issue by links")
+        << root + QStringLiteral("notes_list_with_links") << QStringLiteral("Editor notes: weeks 14 and 15");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

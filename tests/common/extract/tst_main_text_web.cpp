@@ -98,6 +98,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("a chapter's text wrapped in an anchor that runs a script") << root + QStringLiteral("text_in_script_link");
     QTest::newRow("an article's numbered notes at its end") << root + QStringLiteral("article_with_notes");
     QTest::newRow("a gallery of many slides inside the article") << root + QStringLiteral("article_with_gallery");
+    QTest::newRow("a list of fixes, each a sentence with links") << root + QStringLiteral("notes_list_with_links");
 }
 
 // The same pages through the browser give the same text as without it.
