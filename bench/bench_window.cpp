@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QHash>
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -41,6 +42,56 @@ double cpuSeconds()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor seconds of each of the browser engine's processes (the renderer, the zygotes: every
+// process descended from this one), which getrusage does not see while they run.
+QHash<int, double> engineProcessCpu()
+{
+    const long tick = sysconf(_SC_CLK_TCK);
+    QHash<int, int> parent;
+    QHash<int, double> seconds;
+    for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = name.toInt(&ok);
+        if (!ok) {
+            continue;
+        }
+        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!f.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray stat = f.readAll();
+        // Fields after the command's closing parenthesis: state ppid ... utime(11) stime(12).
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 13) {
+            continue;
+        }
+        parent.insert(pid, fields.at(1).toInt());
+        seconds.insert(pid, (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick);
+    }
+    const int self = int(getpid());
+    QHash<int, double> engine;
+    for (auto it = parent.cbegin(); it != parent.cend(); ++it) {
+        for (int p = it.value(), hops = 0; p > 1 && hops < 8; p = parent.value(p), ++hops) {
+            if (p == self) {
+                engine.insert(it.key(), seconds.value(it.key()));
+                break;
+            }
+        }
+    }
+    return engine;
+}
+
+// The engine's processor seconds since before (a process that ended meanwhile is not counted).
+double engineCpuSince(const QHash<int, double> &before)
+{
+    const QHash<int, double> now = engineProcessCpu();
+    double total = 0;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        total += it.value() - before.value(it.key());
+    }
+    return total;
 }
 
 // Starts a mode from the window's menu as a user does and waits for the run's end: its wall
@@ -235,7 +286,7 @@ QString endMarker()
     return qEnvironmentVariableIsSet("QM_BENCH_MAIN_TEXT") ? QString() : QStringLiteral("本章结束");
 }
 
-double runWindowArticles(bench::ServerThread &server, int pages, int *saved, double *cpu)
+double runWindowArticles(bench::ServerThread &server, int pages, int *saved, double *cpu, double *engineCpu)
 {
     QTemporaryDir dir;
     bench::SilentPrompter prompter;
@@ -259,7 +310,9 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     }
     warmUp(window.web(), server.url(pages));
     Trace trace(window.web(), window.driver());
+    const QHash<int, double> engine0 = engineProcessCpu();
     const double secs = runMode(window, engine::CollectionMode::OnePageArticles, cpu);
+    *engineCpu = engineCpuSince(engine0);
     *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
     if (*saved == pages) {
         chaptersSaved(dir.path(), pages);
@@ -268,7 +321,7 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     return secs;
 }
 
-double runModelsArticles(bench::ServerThread &server, int pages, int *saved)
+double runModelsArticles(bench::ServerThread &server, int pages, int *saved, double *engineCpu)
 {
     bench::Run run(startMarker(), endMarker());
     run.settings.setText(engine::CollectionSettings::Text::NextPageName, QStringLiteral("下一页"));
@@ -289,12 +342,14 @@ double runModelsArticles(bench::ServerThread &server, int pages, int *saved)
         }
     });
     QElapsedTimer t;
+    const QHash<int, double> engine0 = engineProcessCpu();
     t.start();
     driver.StartCollection(engine::CollectionMode::OnePageArticles);
     if (run.job.running) {
         loop.exec();
     }
     const double secs = t.nsecsElapsed() / 1e9;
+    *engineCpu = engineCpuSince(engine0);
     *saved = int(run.savedFiles().size());
     if (*saved == pages) {
         chaptersSaved(run.dir.path(), pages);
@@ -312,7 +367,8 @@ void benchArticles(int pages)
     int saved = 0;
     double windowCpu = 0;
     const int requests0 = server.requests();
-    const double window = runWindowArticles(server, pages, &saved, &windowCpu);
+    double windowEngine = 0;
+    const double window = runWindowArticles(server, pages, &saved, &windowCpu, &windowEngine);
     const int windowRequests = server.requests() - requests0;
     if (saved != pages) {
         std::printf("  WARNING: the window saved %d of %d\n", saved, pages);
@@ -320,7 +376,8 @@ void benchArticles(int pages)
     const int requests1 = server.requests();
     const int stray1 = server.strayRequests();
     const double cpu1 = cpuSeconds();
-    const double models = runModelsArticles(server, pages, &saved);
+    double modelsEngine = 0;
+    const double models = runModelsArticles(server, pages, &saved, &modelsEngine);
     const double modelsCpu = cpuSeconds() - cpu1;
     if (saved != pages) {
         std::printf("  WARNING: the models saved %d of %d\n", saved, pages);
@@ -330,6 +387,8 @@ void benchArticles(int pages)
     std::printf("  window over models: %+.1f %%\n", (window / models - 1) * 100);
     std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", windowCpu, modelsCpu,
                 (windowCpu / modelsCpu - 1) * 100);
+    std::printf("  engine's processes (renderer, zygotes): window %.3f s, models %.3f s; a page %.1f / %.1f ms\n",
+                windowEngine, modelsEngine, windowEngine * 1000 / pages, modelsEngine * 1000 / pages);
     std::printf("  requests: window %d (%d for no page), models %d (%d for no page)\n", windowRequests, stray1,
                 server.requests() - requests1, server.strayRequests() - stray1);
 }
