@@ -212,6 +212,8 @@ const QRegularExpression &frameWords()
                        "章节目录|加入书签|投推荐票|章节错误|点此举报|返回搜狐|版权所有|版权声明|免责声明|保留所有权利|"
                        "未经授权|不得转载|禁止转载|转载请|商业转载|转载申请|侵权行为|违法和不良信息|举报电话|备案号|ICP|邮编|"
                        "邮政编码|联系电话|联系我们|引用该篇文章|引用通告|注明出处|请勿转载|未经书面授权|"
+                       "已被阅读|已阅读|(阅读|浏览|点击|检视次数)\\s*\\d+\\s*次|\\d+\\s*(次阅读|次浏览|人阅读|人浏览)|"
+                       "已有\\s*\\d+\\s*[件条]评论|\\d+\\s*条评论|trackback|"
                        "copyright|©|all rights reserved"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
@@ -245,6 +247,27 @@ const QRegularExpression &printSource()
     return re;
 }
 
+// The line with traditional characters read as simplified ones, for the words that frame a text
+// (來源, 發佈時間, 責任編輯, 版權所有…): pages from Hong Kong and Taiwan write them so.
+QString foldTraditional(const QString &t)
+{
+    static const QHash<char16_t, char16_t> simple = [] {
+        QHash<char16_t, char16_t> h;
+        const QStringView pairs = u"來来發发佈布時时間间瀏浏覽览閱阅讀读點点擊击數数號号體体責责編编輯辑審审對对關关鍵键詞词標标籤签題题於于頁页閉闭頂顶說说兩两評评論论網网掃扫碼码維维聞闻報报導导鏈链薦荐熱热門门節节錄录書书錯错誤误舉举權权聲声轉转載载請请註注處处經经違违電电話话備备郵邮繫系聯联們们機机訪访問问記记續续訊讯條条檢检視视單单據据線线務务應应屬属為为與与個个這这並并從从廣广告告產产";
+        for (qsizetype i = 0; i + 1 < pairs.size(); i += 2) {
+            h.insert(pairs[i].unicode(), pairs[i + 1].unicode());
+        }
+        return h;
+    }();
+    QString out = t;
+    for (QChar &c : out) {
+        if (const auto it = simple.constFind(c.unicode()); it != simple.cend()) {
+            c = QChar(*it);
+        }
+    }
+    return out;
+}
+
 // A line a site puts into a chapter's text to be remembered by: its address with a word that
 // asks the reader to come back (the address alone may be the story's own).
 bool isSiteLine(const QString &t, qint32 chars)
@@ -254,8 +277,8 @@ bool isSiteLine(const QString &t, qint32 chars)
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression plea(
         QStringLiteral("本站|网址|地址|最新章节|最快更新|记住|记好|手机阅读|手机版|手机用户|本文来自|请访问|请到|无广告|首发|"
-                       "百度搜索|收藏本|书友|免费阅读|全文阅读|阅读地址"));
-    return chars <= 80 && plea.match(t).hasMatch() && address.match(t).hasMatch();
+                       "百度搜索|收藏本|书友|免费阅读|全文阅读|阅读地址|关注|更多内容|更多精彩"));
+    return chars <= 80 && address.match(t).hasMatch() && plea.match(foldTraditional(t)).hasMatch();
 }
 
 bool endsSentence(QStringView t)
@@ -994,7 +1017,7 @@ EdgeKind Engine::edgeKind(const Line &l) const
     // An editor's credit in brackets: （某某网编辑 张三）.
     static const QRegularExpression editorCredit(QStringLiteral("^[（(][^）)]{0,16}(编辑|责编|校对)[^）)]{0,12}[）)]$"));
     if (chars <= 100
-        && (frameWords().match(l.text).hasMatch() || printSource().match(l.text).hasMatch()
+        && (frameWords().match(foldTraditional(l.text)).hasMatch() || printSource().match(l.text).hasMatch()
             || editorCredit.match(l.text).hasMatch())) {
         return EdgeKind::Frame;
     }
@@ -1040,6 +1063,45 @@ void Engine::trimEdges(QList<Line> &ls) const
     if (!anyContent) {
         return;
     }
+    // The headline set over several lines (a notice's long title in three): lines near the top
+    // that together make up most of the title frame the text like the headline in one line.
+    if (!m_title.isEmpty()) {
+        const auto squeezed = [](const QString &t) {
+            QString out;
+            for (const QChar c : t) {
+                if (!isBlank(c)) {
+                    out += c;
+                }
+            }
+            return out;
+        };
+        const QString title = squeezed(m_title);
+        // Up to the first line that reads as a paragraph.
+        qsizetype limit = 0;
+        while (limit < n && !(kind.at(limit) == EdgeKind::Content && ls.at(limit).counts.weight() >= 100)) {
+            ++limit;
+        }
+        for (qsizetype i = 0; i < limit; ++i) {
+            QString joined;
+            qsizetype j = i;
+            for (; j < limit && j < i + 6; ++j) {
+                const QString next = joined + squeezed(ls.at(j).text);
+                if (!title.contains(next)) {
+                    break;
+                }
+                joined = next;
+            }
+            if (j - i >= 2 && joined.size() * 2 >= title.size()) {
+                for (qsizetype k = i; k < j; ++k) {
+                    kind[k] = EdgeKind::Frame;
+                }
+                for (qsizetype k = 0; k < n; ++k) {
+                    framesBefore[k + 1] = framesBefore.at(k) + (kind.at(k) >= EdgeKind::Frame ? 1 : 0);
+                }
+                break;
+            }
+        }
+    }
     const qint64 half = weightBefore.at(n) / 2;
     // A chapter's page bar: 上一章 目录 下一章, or one end of it.
     static const QRegularExpression chapterNav(QStringLiteral("上一[章页].{0,20}下一[章页]|^上一[章页]|下一[章页]$"));
@@ -1059,7 +1121,10 @@ void Engine::trimEdges(QList<Line> &ls) const
     // that ends a sentence or runs long (a subtitle above the date stamp goes with it).
     qsizetype head = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        if (kind.at(i) == EdgeKind::Content && (endsSentence(ls.at(i).text) || ls.at(i).counts.weight() >= 100)) {
+        // A short question is a headline's ("谁来为…埋单？"), not a paragraph's.
+        const QString &t = ls.at(i).text;
+        const bool shortQuestion = ls.at(i).counts.weight() < 40 && (t.endsWith(u'？') || t.endsWith(u'?'));
+        if (kind.at(i) == EdgeKind::Content && ((endsSentence(t) && !shortQuestion) || ls.at(i).counts.weight() >= 100)) {
             break;
         }
         if (kind.at(i) >= EdgeKind::Frame) {
@@ -1086,7 +1151,8 @@ void Engine::trimEdges(QList<Line> &ls) const
     for (qsizetype i = head + 1; i < n; ++i) {
         const qint32 chars = ls.at(i).counts.chars;
         if (weightBefore.at(i) * 2 >= weightBefore.at(n)
-            && ((chars <= 60 && (endMarker.match(ls.at(i).text).hasMatch() || chapterNav.match(ls.at(i).text).hasMatch()))
+            && ((chars <= 60 && (endMarker.match(foldTraditional(ls.at(i).text)).hasMatch()
+                                 || chapterNav.match(foldTraditional(ls.at(i).text)).hasMatch()))
                 || (chars <= 40 && englishEndMarker.match(ls.at(i).text.trimmed()).hasMatch()))) {
             tail = i;
             break;
@@ -1138,7 +1204,9 @@ QString Engine::cleanTitle() const
     if (!heading.isEmpty()) {
         return heading;
     }
-    static const QRegularExpression separators(QStringLiteral("\\s+[-|–—:»·]\\s+|_|\\||｜|—|-{2,}"));
+    // A hyphen between Chinese characters parts the title too ("某某座谈会-某某网").
+    static const QRegularExpression separators(
+        QStringLiteral("\\s+[-|–—:»·]\\s+|_|\\||｜|—|-{2,}|(?<=\\p{Han})\\s*-\\s*(?=\\p{Han})"));
     const QStringList parts = t.split(separators, Qt::SkipEmptyParts);
     if (parts.size() > 1) {
         const QString first = parts.first().trimmed();

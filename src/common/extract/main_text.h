@@ -32,13 +32,14 @@
 //    text, not a list of links.
 // 5. The lines at the head and the tail are read one by one: a line that frames the article
 //    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,
-//    address and telephone, "related articles", chapter navigation; mostly links; the headline
-//    again) goes with everything beyond it, and so does a region at either end made mostly of
-//    such lines. Short lines between the text and the frame stay. The head goes up to the
-//    last framing line before the first real paragraph; at the tail, a line that closes an
+//    address and telephone, "related articles", chapter navigation, read and comment counts,
+//    trackback; in simplified or traditional characters; mostly links; the headline again, in
+//    one line or set over several) goes with everything beyond it, and so does a region at
+//    either end made mostly of such lines. Short lines between the text and the frame stay. The head goes up to the
+//    last framing line before the first real paragraph (a short question is a headline's); at the tail, a line that closes an
 //    article (editor's credit, copyright or reprint notice, comments, further reading, "more
 //    stories") ends it once half the text lies above it. Anywhere in the text, a line with
-//    the site's address that asks the reader to come back ("本站网址…") goes.
+//    the site's address that asks the reader to come back ("本站网址…", "更多内容请关注…") goes.
 //    An answer made mostly of links is a list of links and gives no text; an anchor that only
 //    runs a script ("javascript:") leads nowhere and does not count as one.
 // 6. When the answer is short beside the page, the hints may have misled: the search runs again

@@ -100,6 +100,13 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("article_with_gallery") << QStringLiteral("Boat owners told to prepare for storm");
     QTest::newRow("a list of fixes, each a sentence naming a person and an issue by links")
         << root + QStringLiteral("notes_list_with_links") << QStringLiteral("Editor notes: weeks 14 and 15");
+    QTest::newRow("source, views, editor, further reading and reprint lines in traditional characters")
+        << root + QStringLiteral("frame_lines_traditional") << QStringLiteral("海濱長廊翻新後重開");
+    QTest::newRow("a headline asking a question, a stamp, and read counts, trackback and comment count lines")
+        << root + QStringLiteral("blog_counts_trackback") << QStringLiteral("老周的随笔");
+    QTest::newRow("a notice's long title set over three lines above its text")
+        << root + QStringLiteral("notice_split_title")
+        << QStringLiteral("清河县人民政府关于禁止在清河水库除险加固工程征占地范围内新建建筑物的通告");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

@@ -99,6 +99,9 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("an article's numbered notes at its end") << root + QStringLiteral("article_with_notes");
     QTest::newRow("a gallery of many slides inside the article") << root + QStringLiteral("article_with_gallery");
     QTest::newRow("a list of fixes, each a sentence with links") << root + QStringLiteral("notes_list_with_links");
+    QTest::newRow("frame lines in traditional characters") << root + QStringLiteral("frame_lines_traditional");
+    QTest::newRow("a question for a headline, counts and trackback lines") << root + QStringLiteral("blog_counts_trackback");
+    QTest::newRow("a notice's title over three lines") << root + QStringLiteral("notice_split_title");
 }
 
 // The same pages through the browser give the same text as without it.
