@@ -1,13 +1,13 @@
 #include "common/text/ansi_file.h"
 
 #include "common/text/charset.h"
+#include "common/text/gb18030.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QStringEncoder>
 #include <QThreadPool>
 
 #include <cstdio>
@@ -22,8 +22,7 @@ constexpr const char *kAnsiCodec = "GB18030";
 
 QByteArray toAnsi(QStringView text)
 {
-    QStringEncoder enc(kAnsiCodec);
-    return enc.encode(text);
+    return gb18030::encode(text);
 }
 
 QString fromAnsi(const QByteArray &bytes) { return decodeWhole(bytes, kAnsiCodec); }

@@ -1,6 +1,7 @@
 #include "common/text/charset.h"
 
 #include "common/net/http_client.h"
+#include "common/text/gb18030.h"
 
 #include <QStringDecoder>
 
@@ -153,6 +154,11 @@ PageCharset detectCharset(const QByteArray &body, const QByteArray &contentType)
 
 QString decodeWhole(QByteArrayView bytes, const char *decoder)
 {
+    if (qstrcmp(decoder, "GB18030") == 0) {
+        if (auto fast = gb18030::decodeTwoByte(bytes)) {
+            return *fast;
+        }
+    }
     QStringDecoder d(decoder, QStringDecoder::Flag::Stateless);
     if (!d.isValid()) {
         return {};
