@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -263,9 +264,11 @@ void BookCommands::runEnded(bool merged)
     }
     const QString dir = m_runFolder;
     QStringList files;
+    QSet<QString> listed; // a run of thousands of entries: no search of the list per line
     for (const common::RecordEntry &e : common::readCollectionRecord(dir)) {
-        if (e.time >= m_runStart && !files.contains(e.fileName) && QFileInfo::exists(QDir(dir).filePath(e.fileName))) {
+        if (e.time >= m_runStart && !listed.contains(e.fileName) && QFileInfo::exists(QDir(dir).filePath(e.fileName))) {
             files.append(e.fileName);
+            listed.insert(e.fileName);
         }
     }
     m_runStart = {};

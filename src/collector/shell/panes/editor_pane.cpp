@@ -39,19 +39,38 @@ QString toCrLf(const QString &s)
     return out;
 }
 
+bool isLineEnd(char16_t c)
+{
+    return c == u'\r' || c == u'\n' || c == char16_t(QChar::ParagraphSeparator) || c == 0xFDD0 || c == 0xFDD1;
+}
+
 // The text as the widget would give it back: every line break the document splits blocks at
 // (CR LF, lone CR or LF, the paragraph separator and the frame marks) as CR LF.
 QString asShown(const QString &s)
 {
+    // A run's texts come with CR LF line ends already: they are shown as they are, uncopied.
+    const qsizetype n = s.size();
+    qsizetype first = 0;
+    for (; first < n; ++first) {
+        const char16_t c = s.at(first).unicode();
+        if (c == u'\r' && first + 1 < n && s.at(first + 1) == u'\n') {
+            ++first;
+        } else if (isLineEnd(c)) {
+            break;
+        }
+    }
+    if (first == n) {
+        return s;
+    }
     QString out;
     out.reserve(s.size() + s.size() / 32);
-    const qsizetype n = s.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    out += QStringView(s).first(first);
+    for (qsizetype i = first; i < n; ++i) {
         const char16_t c = s.at(i).unicode();
         if (c == u'\r' && i + 1 < n && s.at(i + 1) == u'\n') {
             ++i;
             out += kCrLf;
-        } else if (c == u'\r' || c == u'\n' || c == char16_t(QChar::ParagraphSeparator) || c == 0xFDD0 || c == 0xFDD1) {
+        } else if (isLineEnd(c)) {
             out += kCrLf;
         } else {
             out += QChar(c);
