@@ -212,7 +212,11 @@ QString recordSource(const CollectorContext &ctx)
 
 QString chapterFilePath(const CollectorContext &ctx, const QString &source, const QString &name)
 {
-    const QString folder = ctx.files->saveFolder();
+    return chapterFilePath(ctx.files->saveFolder(), source, name);
+}
+
+QString chapterFilePath(const QString &folder, const QString &source, const QString &name)
+{
     const QString earlier = common::lastRecordedFile(folder, source);
     if (!earlier.isEmpty() && !earlier.contains(u'/') && QFileInfo(folder + earlier).isFile()) {
         return folder + earlier;

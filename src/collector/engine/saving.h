@@ -46,6 +46,8 @@ QString recordSource(const CollectorContext &ctx);
 // replaces its own file and keeps its place in the book); otherwise name (before the ".txt")
 // in the save folder, made unique so that no other file is replaced.
 QString chapterFilePath(const CollectorContext &ctx, const QString &source, const QString &name);
+// The same for the save folder folder (ending in "/"); safe on any thread.
+QString chapterFilePath(const QString &folder, const QString &source, const QString &name);
 
 // Writes the editor's text (plus CR LF, in the ANSI code page) to a new file in the save
 // folder and records the page in the URL list. A list entry collected again goes to its earlier

@@ -59,6 +59,14 @@ ProfessionalRunner::ProfessionalRunner(common::HttpClient *http, QObject *parent
     : QObject(parent), m_http(http ? http : new common::HttpClient(this))
 {
     m_clock.start();
+    m_writer.setMaxThreadCount(1);
+    m_writer.setObjectName(QStringLiteral("professional writer"));
+}
+
+ProfessionalRunner::~ProfessionalRunner()
+{
+    // A file under way is finished: no file is left half written, no task outlives the runner.
+    m_writer.waitForDone();
 }
 
 QString ProfessionalRunner::endMessage(int saved)
@@ -112,7 +120,9 @@ void ProfessionalRunner::fill()
     const int perHost = policy().normalized().parallelPerHost;
     // Pages that arrive ahead of a slow one wait in memory; this bounds how many.
     const size_t window = size_t(perHost) * 4;
-    while (jobIsOurs() && m_nextIndex < urls.count() && m_window.size() < window) {
+    // Written entries wait for the disk: they count too, so that a slow disk holds the fetches.
+    while (jobIsOurs() && m_nextIndex < urls.count() && m_window.size() < window
+           && m_window.size() + m_saving.size() < window + 16) {
         if (m_skipChecked && urls.isChecked(m_nextIndex)) {
             ++m_nextIndex;
             continue;
@@ -132,7 +142,7 @@ void ProfessionalRunner::fill()
         m_window.push_back(slot);
         launch(slot, 0);
     }
-    if (m_window.empty()) {
+    if (m_window.empty() && m_saving.empty()) {
         stopWalk(jobIsOurs() && m_nextIndex >= urls.count());
     }
 }
@@ -145,9 +155,14 @@ void ProfessionalRunner::launch(const SlotPtr &slot, int delayMs)
     const int pause = m_driver && m_driver->context().random ? policy().politePauseMs(*m_driver->context().random) : 0;
     m_hostFree.insert(slot->host, at + pause);
     Q_EMIT attemptScheduled(int(at - now));
-    QTimer::singleShot(int(at - now), this, [this, slot] {
+    auto fetch = [this, slot] {
         fetchPage(*m_http, slot->url, m_timeouts, this, [this, slot](const FetchedPage &page) { onFetched(slot, page); });
-    });
+    };
+    if (at <= now) {
+        fetch(); // on its way at once: the network works while the last page is cut and saved
+    } else {
+        QTimer::singleShot(int(at - now), this, fetch);
+    }
 }
 
 void ProfessionalRunner::onFetched(const SlotPtr &slot, const FetchedPage &page)
@@ -166,6 +181,7 @@ void ProfessionalRunner::onFetched(const SlotPtr &slot, const FetchedPage &page)
     }
     slot->done = true;
     slot->page = page;
+    fill(); // the next request first, so that it is under way while this page is cut
     commitReady();
     fill();
 }
@@ -175,6 +191,68 @@ void ProfessionalRunner::commitReady()
     while (!m_window.empty() && m_window.front()->done && m_driver) {
         const SlotPtr slot = m_window.front();
         m_window.pop_front();
+        save(slot);
+    }
+    finishSaved();
+}
+
+void ProfessionalRunner::save(const SlotPtr &slot)
+{
+    engine::CollectorContext &ctx = m_driver->context();
+    m_saving.push_back(slot);
+    FetchedPage &page = slot->page;
+    if (!page.ok()) {
+        return;
+    }
+    const engine::CollectionSettings &s = *ctx.settings;
+    QString text = s.autoMainTextCut()
+                       ? common::extract::extractMainText(page.text, slot->url).text
+                       : articleText(page.text, s.textStartMarker(), s.textEndMarker(), page.charset.name);
+    // An empty article (nothing found to keep) must not replace a good file.
+    slot->noText = engine::isBlankText(text);
+    if (slot->noText) {
+        return;
+    }
+    ctx.editor->setText(text);
+    const QString folder = ctx.files->saveFolder();
+    const QString name = professionalFileName(ctx, page.text, slot->index);
+    const QString mode = engine::recordMode(ctx);
+    const QString url = slot->url;
+    page.text.clear(); // the page is done with; only its text waits for the disk
+    slot->saving = true;
+    m_writer.start([this, slot, folder, name, mode, url, text = std::move(text)] {
+        // The entry's own earlier file is replaced; any other file stays as it is. Earlier
+        // entries' files and record lines are in place by now: one thread writes them in order.
+        const QString path = engine::chapterFilePath(folder, url, name);
+        const QByteArray bytes = common::toAnsi(text + QStringLiteral("\r\n"));
+        QString written;
+        // A run writes an entry after the other: waiting for the disk after each file cost
+        // more than everything else an entry does; the rename still keeps any file whole, and
+        // the run's end waits for the disk once.
+        if (common::writeFileAtomic(path, bytes, common::WriteMode::Batch)) {
+            written = path;
+            common::recordSavedBytes(path, bytes, mode, url);
+        }
+        QMetaObject::invokeMethod(this, [this, slot, written] { onSaved(slot, written); }, Qt::QueuedConnection);
+    });
+}
+
+void ProfessionalRunner::onSaved(const SlotPtr &slot, const QString &written)
+{
+    slot->saving = false;
+    slot->written = written;
+    if (m_driver) {
+        m_driver->context().files->refresh();
+    }
+    finishSaved();
+    fill();
+}
+
+void ProfessionalRunner::finishSaved()
+{
+    while (!m_saving.empty() && !m_saving.front()->saving && m_driver) {
+        const SlotPtr slot = m_saving.front();
+        m_saving.pop_front();
         commit(*slot);
     }
 }
@@ -185,30 +263,8 @@ void ProfessionalRunner::commit(const Slot &slot)
     engine::CollectionJob &job = m_driver->job();
     tasks::UrlList &urls = *ctx.urls;
     const FetchedPage &page = slot.page;
-
-    QString written;
-    bool noText = false;
-    if (page.ok()) {
-        const engine::CollectionSettings &s = *ctx.settings;
-        const QString text = s.autoMainTextCut()
-                                 ? common::extract::extractMainText(page.text, slot.url).text
-                                 : articleText(page.text, s.textStartMarker(), s.textEndMarker(), page.charset.name);
-        // An empty article (nothing found to keep) must not replace a good file.
-        noText = engine::isBlankText(text);
-        if (!noText) {
-            ctx.editor->setText(text);
-            // The entry's own earlier file is replaced; any other file stays as it is.
-            const QString path =
-                engine::chapterFilePath(ctx, slot.url, professionalFileName(ctx, page.text, slot.index));
-            // A run writes an entry after the other: waiting for the disk after each file cost
-            // more than everything else an entry does; the rename still keeps any file whole.
-            if (common::writeAnsiFile(path, text + QStringLiteral("\r\n"), common::WriteMode::Batch)) {
-                written = path;
-                common::recordSavedFile(path, engine::recordMode(ctx), slot.url);
-            }
-            ctx.files->refresh();
-        }
-    }
+    const QString &written = slot.written;
+    const bool noText = slot.noText;
     // The list may have been edited while the page was on its way; mark the entry fetched.
     int done = slot.index;
     if (done >= urls.count() || urls.url(done) != slot.url) {

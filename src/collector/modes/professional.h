@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 #include <QString>
 
 #include <deque>
@@ -34,7 +35,10 @@ QString professionalFileName(const engine::CollectorContext &ctx, const QString 
 // honouring Retry-After. Results are saved, checked and made current strictly in list order,
 // so the files and the list end as after a sequential walk. The next fetch is started from
 // the event loop while the job runs, so the window stays live and the execute button pauses
-// the walk: fetches under way still finish and are saved. A page that cannot be fetched is
+// the walk: fetches under way still finish and are saved. The files and the collection record
+// are written on a worker thread, one entry after the other in list order, so that the window
+// goes on meanwhile; an entry is checked (or marked failed) once its file is written. A page
+// that cannot be fetched is
 // marked failed and stays unchecked; a page without the marked text writes nothing and stays
 // unchecked too; the end message counts both.
 class ProfessionalRunner final : public QObject, public engine::ModeRunner {
@@ -42,6 +46,7 @@ class ProfessionalRunner final : public QObject, public engine::ModeRunner {
 public:
     // Without a client the runner makes one of its own.
     explicit ProfessionalRunner(common::HttpClient *http = nullptr, QObject *parent = nullptr);
+    ~ProfessionalRunner() override;
 
     void start(engine::CollectionDriver &driver) override;
 
@@ -71,6 +76,10 @@ private:
         int attempt = 0;
         bool done = false;
         FetchedPage page;
+        // Once taken out of the fetch window, in list order:
+        bool noText = false;  // fetched, but no text to keep
+        bool saving = false;  // its file is being written
+        QString written;      // the file written, "" when none
     };
     using SlotPtr = std::shared_ptr<Slot>;
 
@@ -78,6 +87,9 @@ private:
     void launch(const SlotPtr &slot, int delayMs);
     void onFetched(const SlotPtr &slot, const FetchedPage &page);
     void commitReady();
+    void save(const SlotPtr &slot);
+    void onSaved(const SlotPtr &slot, const QString &written);
+    void finishSaved();
     void commit(const Slot &slot);
     void stopWalk(bool finished);
     bool jobIsOurs() const;
@@ -90,6 +102,8 @@ private:
     int m_failed = 0;
     bool m_walking = false;
     std::deque<SlotPtr> m_window; // entries taken in list order, not yet committed
+    std::deque<SlotPtr> m_saving; // entries out of the window, in list order, until written
+    QThreadPool m_writer;         // one thread: the files in list order
     int m_nextIndex = 0;          // the next entry to take
     bool m_skipChecked = false;   // the walk passes over entries already collected
     QHash<QString, qint64> m_hostFree; // when a host may get its next request (m_clock ms)

@@ -125,7 +125,11 @@ bool recordSavedFile(const QString &savedPath, const QString &mode, const QStrin
     if (!f.open(QIODevice::ReadOnly)) {
         return false;
     }
-    const QByteArray bytes = f.readAll();
+    return recordSavedBytes(savedPath, f.readAll(), mode, source);
+}
+
+bool recordSavedBytes(const QString &savedPath, const QByteArray &bytes, const QString &mode, const QString &source)
+{
     RecordEntry e = entryFor(savedPath, mode, source);
     const auto text = decodeText(bytes);
     e.characters = text ? text->text.size() : bytes.size();

@@ -34,6 +34,8 @@ struct RecordEntry {
 // Call it only after the save succeeded. False when the line could not be written (the saved
 // file stands either way).
 bool recordSavedFile(const QString &savedPath, const QString &mode, const QString &source);
+// The same for a file just written with bytes, without reading it back.
+bool recordSavedBytes(const QString &savedPath, const QByteArray &bytes, const QString &mode, const QString &source);
 
 // Records a file that grows by appends (a merged file, one append per page) without reading
 // the whole file again after every append: its hash and size in characters carry on from the

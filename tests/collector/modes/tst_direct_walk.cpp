@@ -1,13 +1,16 @@
 #include "collector/engine/collection_driver.h"
+#include "collector/engine/saving.h"
 #include "collector/modes/direct_modes.h"
 #include "collector/modes/professional.h"
 #include "collector_rig.h"
+#include "common/app/collection_record.h"
 #include "common/text/ansi_file.h"
 #include "local_http_server.h"
 #include "test_doubles.h"
 #include "web_wait.h"
 
 #include <QDir>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
@@ -31,7 +34,7 @@ struct Rig : CollectorRig {
     LocalHttpServer server;
     ProfessionalRunner *runner = nullptr;
 
-    Rig()
+    explicit Rig(const QString &folder = QString()) : CollectorRig(0.5, folder)
     {
         auto r = std::make_unique<ProfessionalRunner>();
         runner = r.get();
@@ -328,6 +331,120 @@ private Q_SLOTS:
         QCOMPARE(rig.fileNames().size(), 8);
         QVERIFY(rig.read("同名.txt").startsWith("2"));
         QVERIFY(rig.read("同名1.txt").startsWith("5"));
+    }
+
+    // Files and record lines are written off the event loop: a long run with parallel fetches
+    // arriving out of order, shared titles, failures and one address twice must end exactly as a
+    // sequential walk would.
+    void manyEntriesEndAsASequentialWalk()
+    {
+        Rig rig;
+        rig.settings.setNamingRule(NamingRule::ByTitle);
+        rig.settings.setText(CollectionSettings::Text::NameStart, "<t>");
+        rig.settings.setText(CollectionSettings::Text::NameEnd, "</t>");
+        rig.policy.parallelPerHost = 4;
+        constexpr int kCount = 240;
+        constexpr int kAgain = 200; // entry 200 is entry 20's address again
+        QHash<QString, int> hits;
+        rig.server.setFallback([&hits](const LocalHttpServer::Request &req) {
+            LocalHttpServer::Response r;
+            const int i = req.path.mid(2).toInt();
+            const int hit = ++hits[req.path];
+            r.delayMs = (i * 7) % 5; // later pages often answer first
+            if (i % 17 == 3) {
+                r.status = 404;
+                r.body = "<!--s-->gone<!--e-->";
+                return r;
+            }
+            const QByteArray title = i % 10 == 4 ? "同名" : "章" + QByteArray::number(i);
+            const QByteArray text = i % 23 == 5 ? QByteArray() : "第" + QByteArray::number(i) + "页，第"
+                                                                    + QByteArray::number(hit) + "次";
+            r.body = "<title><t>" + title + "</t></title><!--s-->" + text + "<!--e-->";
+            return r;
+        });
+        for (int i = 0; i < kCount; ++i) {
+            rig.add(QString("/p%1").arg(i == kAgain ? 20 : i));
+        }
+        QSignalSpy done(rig.runner, &ProfessionalRunner::entryDone);
+        QVERIFY(rig.run(60000));
+
+        // The sequential walk: names in list order, a shared title numbered on, the address
+        // collected twice back in its own file with the second fetch's text.
+        QHash<QString, QString> expected; // file -> text
+        QHash<int, QString> fileOf;      // page -> file
+        QStringList recorded;            // file names in record order
+        QList<bool> checks;
+        int sameTitle = 0;
+        for (int e = 0; e < kCount; ++e) {
+            const int i = e == kAgain ? 20 : e;
+            const bool ok = i % 17 != 3 && i % 23 != 5;
+            checks.append(ok);
+            if (!ok) {
+                continue;
+            }
+            if (!fileOf.contains(i)) {
+                fileOf[i] = i % 10 == 4 ? (sameTitle++ ? QString("同名%1.txt").arg(sameTitle - 1) : QString("同名.txt"))
+                                        : QString("章%1.txt").arg(i);
+            }
+            expected[fileOf[i]] = QString("第%1页，第%2次\r\n").arg(i).arg(e == kAgain ? 2 : 1);
+            recorded.append(fileOf[i]);
+        }
+        QStringList names = expected.keys();
+        names.sort();
+        QStringList actual = rig.fileNames();
+        actual.sort();
+        QCOMPARE(actual, names);
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QCOMPARE(rig.read(it.key()), it.value());
+        }
+        QCOMPARE(rig.checks(), checks);
+        QCOMPARE(rig.urls.failure(3), QString("服务器返回 HTTP 404"));
+        QCOMPARE(rig.urls.failure(5), QString("未找到正文"));
+        QList<int> order;
+        for (const auto &args : done) {
+            order.append(args.at(0).toInt());
+        }
+        QCOMPARE(order.size(), kCount);
+        for (int e = 0; e < kCount; ++e) {
+            QCOMPARE(order.at(e), e);
+        }
+        // The record: one line per saved entry, in list order, each with its file's hash then.
+        const QList<common::RecordEntry> record = common::readCollectionRecord(rig.dir.path());
+        QStringList recordNames;
+        for (const common::RecordEntry &r : record) {
+            recordNames.append(r.fileName);
+        }
+        QCOMPARE(recordNames, recorded);
+        for (const common::RecordEntry &r : record) {
+            if (r.fileName != fileOf[20]) {
+                QFile f(rig.dir.filePath(r.fileName));
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                QCOMPARE(r.sha256, QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex());
+            }
+        }
+        QCOMPARE(rig.urls.currentIndex(), kCount - 1);
+    }
+
+    // A file that cannot be written fails its entry with the reason; nothing counts as saved.
+    void unwritableFilesFailTheirEntries()
+    {
+        QTemporaryDir parent;
+        Rig rig(parent.filePath("gone"));
+        rig.settings.setNamingRule(NamingRule::BySerial);
+        rig.server.page("/a", "<!--s-->一<!--e-->");
+        rig.server.page("/b", "<!--s-->二<!--e-->");
+        rig.add("/a");
+        rig.add("/b");
+        QSignalSpy done(rig.runner, &ProfessionalRunner::entryDone);
+        QVERIFY(rig.run());
+        QCOMPARE(rig.checks(), (QList<bool>{false, false}));
+        QCOMPARE(rig.urls.failure(0), kNotSavedReason);
+        QCOMPARE(rig.urls.failure(1), kNotSavedReason);
+        QCOMPARE(done.size(), 2);
+        QCOMPARE(done.at(1).at(1).toString(), QString());
+        QCOMPARE(rig.runner->savedCount(), 0);
+        QCOMPARE(rig.runner->failedCount(), 2);
+        QVERIFY(!QFileInfo::exists(parent.filePath("gone")));
     }
 
     void emptyListStaysStalled()
