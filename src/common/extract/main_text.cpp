@@ -330,6 +330,7 @@ private:
     QString textOf(qsizetype i) const;
     qsizetype headlineElement() const;
     bool isSlideshow(qsizetype i) const;
+    void dropLabelRuns(QList<Line> &ls) const;
     bool isProseList(qsizetype i) const;
     qsizetype nearerToHeadline(qsizetype top, double best, const QList<double> &score,
                                const QList<double> &content, const QList<bool> &scored) const;
@@ -880,6 +881,7 @@ QString Engine::attempt(const Options &o)
         }
     }
     kept.removeIf([](const Line &l) { return isSiteLine(l.text, l.counts.chars); });
+    dropLabelRuns(kept);
     trimEdges(kept);
     qint64 chars = 0;
     qint64 linkChars = 0;
@@ -934,6 +936,40 @@ bool Engine::isProseList(qsizetype i) const
     }
     const qint32 plain = m_counts.at(i).chars - m_linkChars.at(i);
     return items >= 2 && plain >= items * 40;
+}
+
+// A chart drawn with markup leaves its labels in the text: a long run of tiny lines ("$900",
+// "600", "’17", "’18"…) outside any table. Such a run is no part of what a reader reads;
+// a table's cells, a list's items, code and CJK lines (a poem's short lines) are left alone.
+void Engine::dropLabelRuns(QList<Line> &ls) const
+{
+    constexpr qsizetype kRun = 8;
+    const auto tiny = [&](const Line &l) {
+        if (l.counts.chars > 8 || l.counts.cjk > 0 || l.counts.chars == 0) {
+            return false;
+        }
+        const Tag t = l.container >= 0 ? m_page.nodes.at(l.container).tag : Tag::Other;
+        return t != Tag::Td && t != Tag::Th && t != Tag::Li && t != Tag::Dd && t != Tag::Dt && t != Tag::Pre;
+    };
+    QList<bool> drop(ls.size(), false);
+    bool any = false;
+    for (qsizetype i = 0; i < ls.size();) {
+        qsizetype j = i;
+        while (j < ls.size() && tiny(ls.at(j))) {
+            ++j;
+        }
+        if (j - i >= kRun) {
+            for (qsizetype k = i; k < j; ++k) {
+                drop[k] = true;
+            }
+            any = true;
+        }
+        i = j > i ? j : i + 1;
+    }
+    if (any) {
+        qsizetype k = 0;
+        ls.removeIf([&](const Line &) { return drop.at(k++); });
+    }
 }
 
 qsizetype Engine::headlineElement() const

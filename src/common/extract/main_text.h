@@ -40,6 +40,7 @@
 //    article (editor's credit, copyright or reprint notice, comments, further reading, "more
 //    stories") ends it once half the text lies above it. Anywhere in the text, a line with
 //    the site's address that asks the reader to come back ("本站网址…", "更多内容请关注…") goes.
+//    So does a long run of tiny lines outside tables, lists and code: a chart's labels.
 //    An answer made mostly of links is a list of links and gives no text; an anchor that only
 //    runs a script ("javascript:") leads nowhere and does not count as one.
 // 6. When the answer is short beside the page, the hints may have misled: the search runs again

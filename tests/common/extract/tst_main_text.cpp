@@ -107,6 +107,8 @@ void TestMainText::articlePages_data()
     QTest::newRow("a notice's long title set over three lines above its text")
         << root + QStringLiteral("notice_split_title")
         << QStringLiteral("清河县人民政府关于禁止在清河水库除险加固工程征占地范围内新建建筑物的通告");
+    QTest::newRow("a chart drawn in markup between two paragraphs")
+        << root + QStringLiteral("article_with_chart") << QStringLiteral("A wet spring fills the reservoir");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
