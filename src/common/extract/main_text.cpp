@@ -224,7 +224,9 @@ const QRegularExpression &englishFrameLine()
     static const QRegularExpression re(
         QStringLiteral("^(share( this)?|tweet|email|print|advertisement|related( (articles|posts|stories|content))?|"
                        "read more|more from|\\d+ comments?|comments?|view comments|leave a (comment|reply)|tags?:|"
-                       "filed under|follow us|sign up|subscribe|posted (on|by|in)|published|updated|last updated|trackback)\\b"),
+                       "filed under|follow us|sign up|subscribe|posted (on|by|in)|published|updated|last updated|trackback|"
+                       "check out more|get .{0,40}alerts|\\d[\\d,.]*k?\\s+(shares?|comments?|views|likes|reads)$|"
+                       "\\d+\\s+min(ute)?s?\\s+read$)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }
@@ -233,7 +235,7 @@ const QRegularExpression &englishFrameLine()
 const QRegularExpression &dateWords()
 {
     static const QRegularExpression re(
-        QStringLiteral("\\d{4}\\s*[-/.年]\\s*\\d{1,2}\\s*[-/.月]\\s*\\d{1,2}|\\d{1,2}:\\d{2}|"
+        QStringLiteral("\\d{4}\\s*[-/.年]\\s*\\d{1,2}\\s*[-/.月]\\s*\\d{1,2}|\\d{1,2}:\\d{2}|\\b\\d{1,2}/\\d{1,2}/\\d{4}\\b|"
                        "\\b(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?\\s+\\d{1,2}(st|nd|rd|th)?,?\\s+\\d{4}|"
                        "\\b\\d{1,2}\\s+(jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*\\.?\\s+\\d{4}"),
         QRegularExpression::CaseInsensitiveOption);

@@ -109,6 +109,8 @@ void TestMainText::articlePages_data()
         << QStringLiteral("清河县人民政府关于禁止在清河水库除险加固工程征占地范围内新建建筑物的通告");
     QTest::newRow("a chart drawn in markup between two paragraphs")
         << root + QStringLiteral("article_with_chart") << QStringLiteral("A wet spring fills the reservoir");
+    QTest::newRow("reading time, a numeric date, a share count and a news alert offer")
+        << root + QStringLiteral("english_meta_lines") << QStringLiteral("The last video shop closes");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
