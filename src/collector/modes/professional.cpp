@@ -25,10 +25,12 @@ QString articleText(const QString &page, const QString &textStart, const QString
     if (auto stripped = common::DelBetween(text, QStringLiteral("<"), QStringLiteral(">"), QString())) {
         text = *stripped;
     }
-    text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
-    text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
-    text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
-    text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    if (text.contains(u'&')) { // most articles have no entity at all: four searches saved
+        text.replace(QStringLiteral("&lt;"), QStringLiteral("<"));
+        text.replace(QStringLiteral("&gt;"), QStringLiteral(">"));
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+        text.replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+    }
     if (charsetName.toLower().contains(QStringLiteral("asc"))) {
         text = ascii2gbk(text);
     }

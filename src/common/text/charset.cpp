@@ -100,9 +100,15 @@ QString EncodingConvertor(const QByteArray &content, const QString &encoding)
 
 QString declaredCharset(const QByteArray &body)
 {
-    // NUL bytes dropped, a UTF-16 page reads as ASCII too.
-    QByteArray probe = body.toLower();
-    probe.removeIf([](char c) { return c == '\0'; });
+    // NUL bytes dropped, a UTF-16 page reads as ASCII too; ASCII letters in lower case. One
+    // pass: every page fetched without the browser comes through here.
+    QByteArray probe(body.size(), Qt::Uninitialized);
+    char *out = probe.data();
+    for (const char c : body) {
+        *out = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+        out += c != '\0';
+    }
+    probe.truncate(out - probe.constData());
     static const QByteArray key("charset=");
     qsizetype at = 0;
     while ((at = probe.indexOf(key, at)) >= 0) {
