@@ -6,7 +6,9 @@
 //   a page with no view.
 // bench_window [professional|articles] [pages]: one of the two runs, or both. The articles are
 // cut by text markers; with QM_BENCH_MAIN_TEXT set by the main-text engine. QM_BENCH_TRACE
-// prints where a page's time goes.
+// prints where a page's time goes. bench_window professional [rounds]: the professional runs
+// that many times, the window and the models taking turns at going first, with the medians;
+// QM_BENCH_ONLY=window or models runs that side alone (for a profiler).
 #include "bench_server.h"
 #include "bench_support.h"
 #include "collector/shell/window/main_window.h"
@@ -23,6 +25,7 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -134,6 +137,11 @@ double runWindow(bench::ServerThread &server, int *saved, double *cpu)
     for (int i = 0; i < kEntries; ++i) {
         window.urls().append(server.url(i));
     }
+    // As a user has the window when starting a run: shown, laid out and painted, its browser
+    // started. The window's first second is no part of a run.
+    QEventLoop settle;
+    QTimer::singleShot(1000, &settle, &QEventLoop::quit);
+    settle.exec();
     const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, cpu);
     *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
     return secs;
@@ -393,34 +401,101 @@ void benchArticles(int pages)
                 server.requests() - requests1, server.strayRequests() - stray1);
 }
 
-void benchProfessional()
-{
-    bench::ServerThread server;
-    std::printf("bench_window: %d entries, %lld bytes a page, professional mode\n", kEntries, server.pageBytes());
+// The seconds and processor seconds of one side of the comparison, with the end of its run's
+// disk sync, so that the sync does not fall into the other side's run.
+struct Timed {
+    double secs = 0;
+    double cpu = 0;
+};
 
+Timed timeWindow(bench::ServerThread &server)
+{
+    Timed t;
     int saved = 0;
-    double windowCpu = 0;
-    const double window = runWindow(server, &saved, &windowCpu);
+    t.secs = runWindow(server, &saved, &t.cpu);
     if (saved != kEntries) {
         std::printf("  WARNING: the window saved %d of %d\n", saved, kEntries);
     }
-    const double cpu1 = cpuSeconds();
-    const double models = runModels(server);
-    const double modelsCpu = cpuSeconds() - cpu1;
-    std::printf("  through the window     %7.3f s  %8.1f entries/s\n", window, kEntries / window);
-    std::printf("  models alone           %7.3f s  %8.1f entries/s\n", models, kEntries / models);
-    std::printf("  window over models: %+.1f %% (goal <= +10 %%)\n", (window / models - 1) * 100);
-    std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", windowCpu, modelsCpu,
-                (windowCpu / modelsCpu - 1) * 100);
+    QThreadPool::globalInstance()->waitForDone();
+    return t;
+}
 
-    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    if (curl.isEmpty()) {
-        std::printf("  curl not found: no reference figure\n");
+Timed timeModels(bench::ServerThread &server)
+{
+    Timed t;
+    const double cpu0 = cpuSeconds();
+    t.secs = runModels(server);
+    t.cpu = cpuSeconds() - cpu0;
+    QThreadPool::globalInstance()->waitForDone();
+    return t;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+}
+
+void benchProfessional(int rounds)
+{
+    bench::ServerThread server;
+    std::printf("bench_window: %d entries, %lld bytes a page, professional mode, %d round(s)\n", kEntries,
+                server.pageBytes(), rounds);
+    // The process's first requests (the network thread's start, the converters' tables) go to
+    // neither side.
+    {
+        bench::Run warm(QStringLiteral("<!--s-->"), QStringLiteral("<!--e-->"));
+        for (int i = 0; i < 20; ++i) {
+            warm.urls.append(server.url(i));
+        }
+        bench::runProfessional(warm);
+        QThreadPool::globalInstance()->waitForDone();
+    }
+    const QString only = qEnvironmentVariable("QM_BENCH_ONLY");
+    if (only == QLatin1String("window") || only == QLatin1String("models")) {
+        const Timed t = only == QLatin1String("window") ? timeWindow(server) : timeModels(server);
+        std::printf("  %-22s %7.3f s  %8.1f entries/s, processor %.3f s\n", qPrintable(only), t.secs,
+                    kEntries / t.secs, t.cpu);
         return;
     }
-    const double one = bench::runCurlOneProcess(server, curl);
-    std::printf("  curl, one process      %7.3f s  %8.1f entries/s\n", one, kEntries / one);
-    std::printf("  window to curl: %.3f (goal >= 0.2), entries/s goal >= 1000\n", one / window);
+    const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
+    QList<double> windows, models, ratios, overs, cpuOvers;
+    for (int r = 0; r < rounds; ++r) {
+        // Taking turns at going first: whatever the machine does meanwhile falls on both.
+        Timed w, m;
+        if (r % 2 == 0) {
+            w = timeWindow(server);
+            m = timeModels(server);
+        } else {
+            m = timeModels(server);
+            w = timeWindow(server);
+        }
+        const double one = curl.isEmpty() ? 0 : bench::runCurlOneProcess(server, curl);
+        std::printf("  round %d: window %.3f s (%.1f/s), models %.3f s (%.1f/s), window over models %+.1f %%, "
+                    "processor %.3f s vs %.3f s (%+.1f %%)",
+                    r + 1, w.secs, kEntries / w.secs, m.secs, kEntries / m.secs, (w.secs / m.secs - 1) * 100, w.cpu,
+                    m.cpu, (w.cpu / m.cpu - 1) * 100);
+        if (one > 0) {
+            std::printf(", curl %.3f s (%.1f/s), window to curl %.3f", one, kEntries / one, one / w.secs);
+            ratios.append(one / w.secs);
+        }
+        std::printf("\n");
+        windows.append(w.secs);
+        models.append(m.secs);
+        overs.append((w.secs / m.secs - 1) * 100);
+        cpuOvers.append((w.cpu / m.cpu - 1) * 100);
+    }
+    const double window = median(windows);
+    const double model = median(models);
+    std::printf("  through the window     %7.3f s  %8.1f entries/s (median; goal >= 1000)\n", window, kEntries / window);
+    std::printf("  models alone           %7.3f s  %8.1f entries/s (median)\n", model, kEntries / model);
+    std::printf("  window over models: %+.1f %% (median of the rounds; goal <= +10 %%), processor time %+.1f %%\n",
+                median(overs), median(cpuOvers));
+    if (curl.isEmpty()) {
+        std::printf("  curl not found: no reference figure\n");
+    } else {
+        std::printf("  window to curl: %.3f (median of the rounds; goal >= 0.2)\n", median(ratios));
+    }
 }
 
 } // namespace
@@ -443,7 +518,7 @@ int main(int argc, char **argv)
     // The program's own browser profile (disk cache, cookies), in a folder of the run.
     common::BrowserProfile::Scope profile(QStringLiteral("quillmoss-bench"), profileDir.path());
     if (which.isEmpty() || which == QLatin1String("professional")) {
-        benchProfessional();
+        benchProfessional(which.isEmpty() ? 1 : qMax(1, args.value(1).toInt()));
     }
     if (which.isEmpty() || which == QLatin1String("articles")) {
         benchArticles(pages);
