@@ -14,17 +14,22 @@ common::HttpRequest pageRequest(const QString &url, const FetchTimeouts &timeout
 void fetchPage(common::HttpClient &client, const QString &url, const FetchTimeouts &timeouts, QObject *context,
                std::function<void(const FetchedPage &)> done)
 {
-    client.get(pageRequest(url, timeouts), context, [done = std::move(done)](const common::HttpResult &r) {
-        FetchedPage page;
-        page.result = r;
-        if (r.ok() && !r.body.isEmpty()) {
-            page.charset = detectCharset(r.body, r.contentType);
-            page.text = EncodingConvertor(r.body, QString::fromLatin1(page.charset.codec));
-        }
-        // Pages that arrive ahead of a slow one wait in memory: only their text is kept.
-        page.result.body.clear();
-        done(page);
-    });
+    client.get(pageRequest(url, timeouts), context,
+               [done = std::move(done)](const common::HttpResult &r) { done(decodeFetched(r)); });
+}
+
+FetchedPage decodeFetched(common::HttpResult result)
+{
+    FetchedPage page;
+    page.result = std::move(result);
+    const common::HttpResult &r = page.result;
+    if (r.ok() && !r.body.isEmpty()) {
+        page.charset = detectCharset(r.body, r.contentType);
+        page.text = EncodingConvertor(r.body, QString::fromLatin1(page.charset.codec));
+    }
+    // Pages that arrive ahead of a slow one wait in memory: only their text is kept.
+    page.result.body.clear();
+    return page;
 }
 
 void GetResponse(common::HttpClient &client, const QString &url, const QString &encoding, QObject *context,

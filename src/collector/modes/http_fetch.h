@@ -27,6 +27,9 @@ struct FetchedPage {
 
 common::HttpRequest pageRequest(const QString &url, const FetchTimeouts &timeouts);
 
+// The answer decoded in the page's own charset (detectCharset over its bytes), its body let go.
+FetchedPage decodeFetched(common::HttpResult result);
+
 // Fetches url once and decodes the body in the page's own charset (detectCharset over the
 // same bytes). done runs once from the event loop, unless context is gone by then.
 void fetchPage(common::HttpClient &client, const QString &url, const FetchTimeouts &timeouts, QObject *context,

@@ -158,7 +158,8 @@ void ProfessionalRunner::launch(const SlotPtr &slot, int delayMs)
     m_hostFree.insert(slot->host, at + pause);
     Q_EMIT attemptScheduled(int(at - now));
     auto fetch = [this, slot] {
-        fetchPage(*m_http, slot->url, m_timeouts, this, [this, slot](const FetchedPage &page) { onFetched(slot, page); });
+        m_http->get(pageRequest(slot->url, m_timeouts), this,
+                    [this, slot](const common::HttpResult &answer) { onFetched(slot, answer); });
     };
     if (at <= now) {
         fetch(); // on its way at once: the network works while the last page is cut and saved
@@ -167,10 +168,10 @@ void ProfessionalRunner::launch(const SlotPtr &slot, int delayMs)
     }
 }
 
-void ProfessionalRunner::onFetched(const SlotPtr &slot, const FetchedPage &page)
+void ProfessionalRunner::onFetched(const SlotPtr &slot, const common::HttpResult &answer)
 {
-    const common::HttpResult &r = page.result;
-    if (!page.ok() && engine::isRetryableStatus(r.status) && slot->attempt < policy().retries && m_driver) {
+    const common::HttpResult &r = answer;
+    if (!r.ok() && engine::isRetryableStatus(r.status) && slot->attempt < policy().retries && m_driver) {
         ++slot->attempt;
         const int backoff = policy().backoffMs(slot->attempt, r.retryAfterSec);
         m_driver->context().status->setPanel(3, QStringLiteral("%1，%2 秒后第 %3 次重试：%4")
@@ -182,8 +183,8 @@ void ProfessionalRunner::onFetched(const SlotPtr &slot, const FetchedPage &page)
         return;
     }
     slot->done = true;
-    slot->page = page;
-    fill(); // the next request first, so that it is under way while this page is cut
+    slot->answer = answer;
+    fill(); // the next request first, so that it is under way while this page is decoded and cut
     commitReady();
     fill();
 }
@@ -202,6 +203,7 @@ void ProfessionalRunner::save(const SlotPtr &slot)
 {
     engine::CollectorContext &ctx = m_driver->context();
     m_saving.push_back(slot);
+    slot->page = decodeFetched(std::exchange(slot->answer, {}));
     FetchedPage &page = slot->page;
     if (!page.ok()) {
         return;

@@ -75,6 +75,7 @@ private:
         QString host;
         int attempt = 0;
         bool done = false;
+        common::HttpResult answer; // as it came, decoded once the entry's turn comes
         FetchedPage page;
         // Once taken out of the fetch window, in list order:
         bool noText = false;  // fetched, but no text to keep
@@ -85,7 +86,7 @@ private:
 
     void fill();
     void launch(const SlotPtr &slot, int delayMs);
-    void onFetched(const SlotPtr &slot, const FetchedPage &page);
+    void onFetched(const SlotPtr &slot, const common::HttpResult &answer);
     void commitReady();
     void save(const SlotPtr &slot);
     void onSaved(const SlotPtr &slot, const QString &written);
