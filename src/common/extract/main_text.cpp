@@ -222,11 +222,13 @@ const QRegularExpression &frameWords()
 const QRegularExpression &englishFrameLine()
 {
     static const QRegularExpression re(
-        QStringLiteral("^(share( this)?|tweet|email|print|advertisement|related( (articles|posts|stories|content))?|"
-                       "read more|more from|\\d+ comments?|comments?|view comments|leave a (comment|reply)|tags?:|"
-                       "filed under|follow us|sign up|subscribe|posted (on|by|in)|published|updated|last updated|trackback|"
-                       "check out more|get .{0,40}alerts|\\d[\\d,.]*k?\\s+(shares?|comments?|views|likes|reads)$|"
-                       "\\d+\\s+min(ute)?s?\\s+read$)\\b"),
+        // Buttons and headings that make the whole line; labels and stamps that begin one.
+        QStringLiteral("^(share( this)?|tweet|email|print|advertisement|related( (articles|posts|stories|content|links))?|"
+                       "read more|comments?|view comments|follow us|sign up|subscribe|trackback|"
+                       "\\d[\\d,.]*k?\\s+(shares?|comments?|views|likes|reads)|\\d+\\s+min(ute)?s?\\s+read)\\s*[:.!]?$|"
+                       "^(more from|\\d+ comments?|leave a (comment|reply)|tags?:|filed under|follow us on|sign up for|"
+                       "subscribe to|posted (on|by|in)|published|updated|last updated|trackback|check out more|"
+                       "get .{0,40}alerts)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }

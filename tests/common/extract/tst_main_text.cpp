@@ -111,6 +111,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("article_with_chart") << QStringLiteral("A wet spring fills the reservoir");
     QTest::newRow("reading time, a numeric date, a share count and a news alert offer")
         << root + QStringLiteral("english_meta_lines") << QStringLiteral("The last video shop closes");
+    QTest::newRow("short sentences that begin with a button's word (print, related, email)")
+        << root + QStringLiteral("sentences_like_buttons") << QStringLiteral("Readers still buy papers, survey finds");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
