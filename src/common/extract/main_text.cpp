@@ -336,6 +336,8 @@ private:
     bool isSlideshow(qsizetype i) const;
     void dropLabelRuns(QList<Line> &ls) const;
     bool isProseList(qsizetype i) const;
+    bool isDataTable(qsizetype i) const;
+    bool inDataTable(qsizetype container) const;
     qsizetype nearerToHeadline(qsizetype top, double best, const QList<double> &score,
                                const QList<double> &content, const QList<bool> &scored) const;
 
@@ -664,7 +666,9 @@ QList<bool> Engine::junkIn(const QList<qsizetype> &roots, const Options &o, cons
                     if (w < 0 && !large) {
                         drop = true;
                     } else if (c.punct < 10 && c.chars > 0) {
-                        drop = (ld > 0.5) || (w < 25 && ld > 0.25 && !large && !isProseList(i))
+                        // A table of data keeps its linked values unless it is nearly all links.
+                        const bool data = isDataTable(i);
+                        drop = (ld > (data ? 0.75 : 0.5)) || (w < 25 && ld > 0.25 && !large && !isProseList(i) && !data)
                             || (node.tag == Tag::Footer || node.tag == Tag::Header ? ld > 0.1 : false);
                     }
                     break;
@@ -976,6 +980,58 @@ void Engine::dropLabelRuns(QList<Line> &ls) const
     }
 }
 
+// A table of data (particulars in label and value rows, figures in columns) rather than a grid
+// of links: most of its rows hold two cells or more, and it is not mostly links.
+bool Engine::isDataTable(qsizetype i) const
+{
+    const PageNode &table = m_page.nodes.at(i);
+    if (table.tag != Tag::Table) {
+        return false;
+    }
+    qint32 rows = 0;
+    qint32 fullRows = 0;
+    for (qsizetype k = i + 1; k < table.end; ++k) {
+        const PageNode &node = m_page.nodes.at(k);
+        if (node.tag == Tag::Table) {
+            k = node.end - 1; // a table inside is its own
+            continue;
+        }
+        if (node.tag != Tag::Tr || !m_visible.at(k) || m_counts.at(k).chars == 0) {
+            continue;
+        }
+        ++rows;
+        qint32 cells = 0;
+        for (qsizetype c = k + 1; c < node.end; c = m_page.nodes.at(c).end > c ? m_page.nodes.at(c).end : c + 1) {
+            const Tag t = m_page.nodes.at(c).tag;
+            if ((t == Tag::Td || t == Tag::Th) && m_counts.at(c).chars > 0) {
+                ++cells;
+            }
+        }
+        if (cells >= 2) {
+            ++fullRows;
+        }
+    }
+    return rows >= 3 && fullRows * 3 >= rows * 2;
+}
+
+// Whether a line's block is a cell of a table of data.
+bool Engine::inDataTable(qsizetype container) const
+{
+    if (container < 0) {
+        return false;
+    }
+    const Tag t = m_page.nodes.at(container).tag;
+    if (t != Tag::Td && t != Tag::Th) {
+        return false;
+    }
+    for (qsizetype a = m_page.nodes.at(container).parent; a >= 0; a = m_page.nodes.at(a).parent) {
+        if (m_page.nodes.at(a).tag == Tag::Table) {
+            return isDataTable(a);
+        }
+    }
+    return false;
+}
+
 qsizetype Engine::headlineElement() const
 {
     if (m_title.isEmpty()) {
@@ -1096,6 +1152,9 @@ void Engine::trimEdges(QList<Line> &ls) const
     bool anyContent = false;
     for (qsizetype i = 0; i < n; ++i) {
         kind[i] = edgeKind(ls.at(i));
+        if (kind.at(i) == EdgeKind::Links && inDataTable(ls.at(i).container)) {
+            kind[i] = EdgeKind::Weak; // a linked value in a table of particulars is data
+        }
         anyContent = anyContent || kind.at(i) == EdgeKind::Content;
         weightBefore[i + 1] = weightBefore.at(i) + ls.at(i).counts.weight();
         framesBefore[i + 1] = framesBefore.at(i) + (kind.at(i) >= EdgeKind::Frame ? 1 : 0);

@@ -29,7 +29,8 @@
 // 4. Inside the chosen blocks, widgets, the headline and link-heavy or ill-named containers go,
 //    and so does a gallery or slide show whose captions run long (it never scores either). A
 //    list whose items run long beside their links (a change log naming people and issues) is
-//    text, not a list of links.
+//    text, not a list of links; so is a table of data (most rows of two cells or more) unless
+//    it is nearly all links, and its linked values do not frame the text at its edges.
 // 5. The lines at the head and the tail are read one by one: a line that frames the article
 //    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,
 //    address and telephone, "related articles", chapter navigation, read, share and comment

@@ -113,6 +113,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("english_meta_lines") << QStringLiteral("The last video shop closes");
     QTest::newRow("short sentences that begin with a button's word (print, related, email)")
         << root + QStringLiteral("sentences_like_buttons") << QStringLiteral("Readers still buy papers, survey finds");
+    QTest::newRow("a table of particulars with linked values above the text")
+        << root + QStringLiteral("article_data_table") << QStringLiteral("Alder Bridge");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

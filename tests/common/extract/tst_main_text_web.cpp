@@ -105,6 +105,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("a chart drawn in markup") << root + QStringLiteral("article_with_chart");
     QTest::newRow("reading time, a numeric date, counts and an alert offer") << root + QStringLiteral("english_meta_lines");
     QTest::newRow("short sentences that begin with a button's word") << root + QStringLiteral("sentences_like_buttons");
+    QTest::newRow("a table of particulars with linked values") << root + QStringLiteral("article_data_table");
 }
 
 // The same pages through the browser give the same text as without it.
