@@ -228,7 +228,8 @@ const QRegularExpression &englishFrameLine()
                        "\\d[\\d,.]*k?\\s+(shares?|comments?|views|likes|reads)|\\d+\\s+min(ute)?s?\\s+read)\\s*[:.!]?$|"
                        "^(more from|\\d+ comments?|leave a (comment|reply)|tags?:|filed under|follow us on|sign up for|"
                        "subscribe to|posted (on|by|in)|published|updated|last updated|trackback|check out more|"
-                       "get .{0,40}alerts)\\b"),
+                       "get .{0,40}alerts|sponsored|paid (partner|content|post)|partner (offers|content)|"
+                       "powered by|promoted by)\\b"),
         QRegularExpression::CaseInsensitiveOption);
     return re;
 }

@@ -115,6 +115,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("sentences_like_buttons") << QStringLiteral("Readers still buy papers, survey finds");
     QTest::newRow("a table of particulars with linked values above the text")
         << root + QStringLiteral("article_data_table") << QStringLiteral("Alder Bridge");
+    QTest::newRow("a paid partner's offers under the text")
+        << root + QStringLiteral("sponsored_tail") << QStringLiteral("Mortgage rates fall again");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

@@ -106,6 +106,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("reading time, a numeric date, counts and an alert offer") << root + QStringLiteral("english_meta_lines");
     QTest::newRow("short sentences that begin with a button's word") << root + QStringLiteral("sentences_like_buttons");
     QTest::newRow("a table of particulars with linked values") << root + QStringLiteral("article_data_table");
+    QTest::newRow("a paid partner's offers under the text") << root + QStringLiteral("sponsored_tail");
 }
 
 // The same pages through the browser give the same text as without it.
