@@ -153,7 +153,7 @@ const QRegularExpression &positiveHint()
 const QRegularExpression &negativeHint()
 {
     static const QRegularExpression re(
-        QStringLiteral("(^|[-_ ])(ad|ads|advert|hid|tags?|meta)([-_ ]|$)|banner|combx|comment|contact|foot|"
+        QStringLiteral("(^|[-_ ])(ad|ads|advert|hid|tags?|meta|bio)([-_ ]|$)|banner|combx|comment|contact|foot|"
                        "masthead|media|outbrain|promo|related|scroll|share|sharing|shoutbox|sidebar|skyscraper|"
                        "sponsor|shopping|widget|nav|recommend|menu|breadcrumb|social|popup|modal|cookie|"
                        "subscribe|newsletter|login|pager|pagination|copyright|disclaimer|byline|author|"

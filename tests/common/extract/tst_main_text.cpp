@@ -117,6 +117,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("article_data_table") << QStringLiteral("Alder Bridge");
     QTest::newRow("a paid partner's offers under the text")
         << root + QStringLiteral("sponsored_tail") << QStringLiteral("Mortgage rates fall again");
+    QTest::newRow("the writer's bio under the text")
+        << root + QStringLiteral("writer_bio_tail") << QStringLiteral("Island ferries stopped until Monday");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }

@@ -107,6 +107,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("short sentences that begin with a button's word") << root + QStringLiteral("sentences_like_buttons");
     QTest::newRow("a table of particulars with linked values") << root + QStringLiteral("article_data_table");
     QTest::newRow("a paid partner's offers under the text") << root + QStringLiteral("sponsored_tail");
+    QTest::newRow("the writer's bio under the text") << root + QStringLiteral("writer_bio_tail");
 }
 
 // The same pages through the browser give the same text as without it.
