@@ -42,9 +42,13 @@ BookCommands::BookCommands(QWidget *window, engine::FilePanePort *files, tasks::
                            engine::StatusSink *status, common::Prompter *prompter)
     : QObject(window), m_window(window), m_files(files), m_urls(urls), m_status(status), m_prompter(prompter)
 {
+    m_audits.setMaxThreadCount(1);
 }
 
-BookCommands::~BookCommands() = default;
+BookCommands::~BookCommands()
+{
+    m_audits.waitForDone(); // an audit under way ends before the commands go
+}
 
 QString BookCommands::folder() const { return m_files ? QDir::cleanPath(m_files->saveFolder()) : QString(); }
 
@@ -257,49 +261,75 @@ void BookCommands::runStarted()
     m_runFolder = folder();
 }
 
+namespace {
+
+// The files a run saved into dir since it started, each once, in the order of the record.
+QStringList runFiles(const QString &dir, const QDateTime &since)
+{
+    QStringList files;
+    QSet<QString> listed; // a run of thousands of entries: no search of the list per line
+    for (const common::RecordEntry &e : common::readCollectionRecord(dir)) {
+        if (e.time >= since && !listed.contains(e.fileName) && QFileInfo::exists(QDir(dir).filePath(e.fileName))) {
+            files.append(e.fileName);
+            listed.insert(e.fileName);
+        }
+    }
+    return files;
+}
+
+} // namespace
+
 void BookCommands::runEnded(bool merged)
 {
     if (!m_runStart.isValid() || m_runFolder.isEmpty()) {
         return;
     }
     const QString dir = m_runFolder;
-    QStringList files;
-    QSet<QString> listed; // a run of thousands of entries: no search of the list per line
-    for (const common::RecordEntry &e : common::readCollectionRecord(dir)) {
-        if (e.time >= m_runStart && !listed.contains(e.fileName) && QFileInfo::exists(QDir(dir).filePath(e.fileName))) {
-            files.append(e.fileName);
-            listed.insert(e.fileName);
-        }
-    }
-    m_runStart = {};
-    if (files.isEmpty()) {
-        return;
-    }
+    const QDateTime since = std::exchange(m_runStart, {});
     if (merged) {
-        if (m_epubAfterMerge) {
-            auto tmp = std::make_shared<QTemporaryDir>();
-            const QString merged = QDir(dir).filePath(files.last());
-            const QStringList chapters = tmp->isValid() ? book::splitMergedFile(merged, tmp->path()) : QStringList();
-            if (chapters.isEmpty()) {
-                m_prompter->info(QStringLiteral("无法读取合并文件，电子书没有生成：%1").arg(merged));
-                return;
-            }
-            book::EpubRequest request;
-            request.chapterFiles = chapters;
-            request.title = QFileInfo(merged).completeBaseName();
-            request.output = book::defaultEpubPath(dir, request.title);
-            startEpubJob(request, [tmp] {});
+        const QStringList files = runFiles(dir, since);
+        if (files.isEmpty() || !m_epubAfterMerge) {
+            return;
         }
+        auto tmp = std::make_shared<QTemporaryDir>();
+        const QString merged = QDir(dir).filePath(files.last());
+        const QStringList chapters = tmp->isValid() ? book::splitMergedFile(merged, tmp->path()) : QStringList();
+        if (chapters.isEmpty()) {
+            m_prompter->info(QStringLiteral("无法读取合并文件，电子书没有生成：%1").arg(merged));
+            return;
+        }
+        book::EpubRequest request;
+        request.chapterFiles = chapters;
+        request.title = QFileInfo(merged).completeBaseName();
+        request.output = book::defaultEpubPath(dir, request.title);
+        startEpubJob(request, [tmp] {});
         return;
     }
-    m_runReport = book::auditChapters({dir, files, checkedAddresses()});
-    m_runReportFolder = dir;
-    if (!m_runReport.findings.isEmpty() && m_status) {
-        m_status->setPanel(3, book::auditSummary(m_runReport));
+    // The audit reads every file the run saved: on a thread of its own, so that the end of a
+    // long run does not hold the window; its findings follow a moment later.
+    const QStringList addresses = checkedAddresses();
+    const bool clean = m_cleanAfterRun;
+    m_audits.start([this, dir, since, addresses, clean] {
+        const QStringList files = runFiles(dir, since);
+        const book::AuditReport report = files.isEmpty() ? book::AuditReport() : book::auditChapters({dir, files, addresses});
+        QMetaObject::invokeMethod(
+            this, [this, dir, files, report, clean] { runAudited(dir, files, report, clean); }, Qt::QueuedConnection);
+    });
+}
+
+void BookCommands::runAudited(const QString &dir, const QStringList &files, const book::AuditReport &report, bool clean)
+{
+    if (!files.isEmpty()) {
+        m_runReport = report;
+        m_runReportFolder = dir;
+        if (!m_runReport.findings.isEmpty() && m_status) {
+            m_status->setPanel(3, book::auditSummary(m_runReport));
+        }
+        if (clean) {
+            cleanFiles(dir, files);
+        }
     }
-    if (m_cleanAfterRun) {
-        cleanFiles(dir, files);
-    }
+    Q_EMIT runChecked();
 }
 
 } // namespace quillmoss::shell

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QPointer>
+#include <QThreadPool>
 
 class QWidget;
 
@@ -59,10 +60,14 @@ public:
 
 signals:
     void epubFinished(bool ok, const QString &message);
+    // The audit of a run's files that runEnded started is done: its report is kept, panel 3
+    // has its summary, and the clean-up (when on) has run.
+    void runChecked();
 
 private:
     QString folder() const;
     void cleanFiles(const QString &folder, const QStringList &files);
+    void runAudited(const QString &folder, const QStringList &files, const book::AuditReport &report, bool clean);
     void showReport(const book::AuditReport &report, const QString &folder);
     QStringList checkedAddresses() const;
 
@@ -78,6 +83,7 @@ private:
     book::AuditReport m_runReport;
     QString m_runReportFolder;
     book::EpubBuildJob *m_job = nullptr;
+    QThreadPool m_audits; // one thread: a run's audit reads every file of the run
 };
 
 } // namespace quillmoss::shell

@@ -166,7 +166,11 @@ void TestBookDialogs::runEndAuditGoesToPanel3()
         write(path, n == 5 ? QString("第5章\r\n正在加载") : chapter(n, 600));
         QVERIFY(common::recordSavedFile(path, "逐页采集模式", QString("http://s.test/%1").arg(n)));
     }
+    QSignalSpy checked(&commands, &shell::BookCommands::runChecked);
     commands.runEnded(false);
+    // The run's end does not wait for the audit: its findings come from its own thread.
+    QVERIFY(status.panel(3).isEmpty());
+    QVERIFY(checked.wait(10000));
     QCOMPARE(status.panel(3), QString("章节检查：发现2处问题"));
     QCOMPARE(commands.lastRunReport().chapters, 4);
 }
