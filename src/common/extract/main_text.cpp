@@ -213,7 +213,8 @@ const QRegularExpression &frameWords()
                        "未经授权|不得转载|禁止转载|转载请|商业转载|转载申请|侵权行为|违法和不良信息|举报电话|备案号|ICP|邮编|"
                        "邮政编码|联系电话|联系我们|引用该篇文章|引用通告|注明出处|请勿转载|未经书面授权|"
                        "已被阅读|已阅读|(阅读|浏览|点击|检视次数)\\s*\\d+\\s*次|\\d+\\s*(次阅读|次浏览|人阅读|人浏览)|"
-                       "已有\\s*\\d+\\s*[件条]评论|\\d+\\s*条评论|trackback|"
+                       "已有\\s*\\d+\\s*[件条]评论|\\d+\\s*条评论|trackback|电脑端|手机端阅读|请使用手机|客户端阅读|"
+                       "^第\\s*[0-9０-９一二三四五六七八九十百千零〇]+\\s*[章节回卷]$|"
                        "copyright|©|all rights reserved"),
         QRegularExpression::CaseInsensitiveOption);
     return re;

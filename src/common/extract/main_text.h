@@ -34,7 +34,8 @@
 // 5. The lines at the head and the tail are read one by one: a line that frames the article
 //    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,
 //    address and telephone, "related articles", chapter navigation, read, share and comment
-//    counts, reading time, offers of alerts, sponsored and partner blocks, trackback; in simplified or traditional characters; mostly links; the headline again, in
+//    counts, reading time, offers of alerts, sponsored and partner blocks, trackback, notices
+//    to read on a phone, a bare chapter number ("第3章"); in simplified or traditional characters; mostly links; the headline again, in
 //    one line or set over several) goes with everything beyond it, and so does a region at
 //    either end made mostly of such lines. Short lines between the text and the frame stay. The head goes up to the
 //    last framing line before the first real paragraph (a short question is a headline's); at the tail, a line that closes an

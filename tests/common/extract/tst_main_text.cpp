@@ -119,6 +119,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("sponsored_tail") << QStringLiteral("Mortgage rates fall again");
     QTest::newRow("the writer's bio under the text")
         << root + QStringLiteral("writer_bio_tail") << QStringLiteral("Island ferries stopped until Monday");
+    QTest::newRow("a bare chapter number above a chapter and a notice to read on a phone below it")
+        << root + QStringLiteral("chapter_number_device_notice") << QStringLiteral("第３章 歸途中的雨夜");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
