@@ -336,6 +336,7 @@ private:
     QString textOf(qsizetype i) const;
     qsizetype headlineElement() const;
     bool isSlideshow(qsizetype i) const;
+    bool isHeadlineLine(const Line &l) const;
     void dropLabelRuns(QList<Line> &ls) const;
     bool isProseList(qsizetype i) const;
     bool isDataTable(qsizetype i) const;
@@ -1095,6 +1096,13 @@ qsizetype Engine::nearerToHeadline(qsizetype top, double best, const QList<doubl
     return alt;
 }
 
+bool Engine::isHeadlineLine(const Line &l) const
+{
+    return !m_title.isEmpty() && l.counts.chars > 0 && l.counts.chars <= 120
+        && (m_title.contains(l.text) ? l.text.size() * 2 >= m_title.size()
+                                     : l.text.contains(m_title) && l.text.size() <= m_title.size() + 20);
+}
+
 EdgeKind Engine::edgeKind(const Line &l) const
 {
     const qint32 chars = l.counts.chars;
@@ -1106,9 +1114,7 @@ EdgeKind Engine::edgeKind(const Line &l) const
         return EdgeKind::Links;
     }
     // The headline repeated above the text.
-    if (!m_title.isEmpty() && chars <= 120
-        && (m_title.contains(l.text) ? l.text.size() * 2 >= m_title.size()
-                                     : l.text.contains(m_title) && l.text.size() <= m_title.size() + 20)) {
+    if (isHeadlineLine(l)) {
         return EdgeKind::Frame;
     }
     const bool sentence = endsSentence(l.text);
@@ -1230,6 +1236,23 @@ void Engine::trimEdges(QList<Line> &ls) const
         }
         if (kind.at(i) >= EdgeKind::Frame) {
             head = i + 1;
+        }
+    }
+    // Right under the headline, up to three short lines that end no sentence are its subtitles
+    // ("推动…取得新的重大突破" under "…座谈会强调") when the first paragraph follows them; a
+    // byline stays.
+    static const QRegularExpression byline(QStringLiteral("记者|作者|通讯员|撰文|文[/／:：]|图[/／:：]|^by\\b"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (head > 0 && isHeadlineLine(ls.at(head - 1))) {
+        qsizetype k = head;
+        while (k < n && k < head + 3 && kind.at(k) != EdgeKind::Frame && ls.at(k).counts.weight() < 60
+               && !endsSentence(ls.at(k).text)
+               && !byline.match(ls.at(k).text).hasMatch()) {
+            ++k;
+        }
+        if (k > head && k < n && kind.at(k) == EdgeKind::Content
+            && (endsSentence(ls.at(k).text) || ls.at(k).counts.weight() >= 100)) {
+            head = k;
         }
     }
     for (qsizetype i = head; i < n && weightBefore.at(i + 1) <= half; ++i) {

@@ -38,7 +38,8 @@
 //    to read on a phone, a bare chapter number ("第3章"); in simplified or traditional characters; mostly links; the headline again, in
 //    one line or set over several) goes with everything beyond it, and so does a region at
 //    either end made mostly of such lines. Short lines between the text and the frame stay. The head goes up to the
-//    last framing line before the first real paragraph (a short question is a headline's); at the tail, a line that closes an
+//    last framing line before the first real paragraph (a short question is a headline's), and
+//    past up to three short lines right under the headline (its subtitles), bylines kept; at the tail, a line that closes an
 //    article (editor's credit, copyright or reprint notice, comments, further reading, "more
 //    stories") ends it once half the text lies above it. Anywhere in the text, a line with
 //    the site's address that asks the reader to come back ("本站网址…", "更多内容请关注…") goes.

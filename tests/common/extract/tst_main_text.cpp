@@ -121,6 +121,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("writer_bio_tail") << QStringLiteral("Island ferries stopped until Monday");
     QTest::newRow("a bare chapter number above a chapter and a notice to read on a phone below it")
         << root + QStringLiteral("chapter_number_device_notice") << QStringLiteral("第３章 歸途中的雨夜");
+    QTest::newRow("a headline and its two subtitles at the top of the text block")
+        << root + QStringLiteral("headline_subtitles") << QStringLiteral("全市秋季植树活动启动");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
