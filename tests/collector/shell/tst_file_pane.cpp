@@ -139,6 +139,42 @@ private slots:
         QCOMPARE(r.pane->listings() - before, 4);
     }
 
+    // A listing that only adds files keeps the items shown and puts the new ones at their
+    // places; any other change shows the folder as it is.
+    void listingKeepsItemsWhenFilesAreAdded()
+    {
+        Rig r;
+        for (const char *name : {"b.txt", "d.txt"}) {
+            writeBytes(r.path(name), "x");
+        }
+        r.pane->refresh();
+        r.pane->setSelectedIndex(1);
+        QListWidgetItem *const b = r.pane->fileList()->item(0);
+        QListWidgetItem *const d = r.pane->fileList()->item(1);
+        for (const char *name : {"a.txt", "c.txt", "e.txt"}) {
+            writeBytes(r.path(name), "x");
+        }
+        r.pane->refresh();
+        const auto shown = [&r] {
+            QStringList out;
+            for (int i = 0; i < r.pane->fileList()->count(); ++i) {
+                out << r.pane->fileList()->item(i)->text();
+            }
+            return out;
+        };
+        QCOMPARE(shown(), QStringList({"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+        QCOMPARE(r.pane->fileList()->item(1), b);
+        QCOMPARE(r.pane->fileList()->item(3), d);
+        QCOMPARE(r.pane->fileList()->currentItem(), d);
+
+        QVERIFY(QFile::remove(r.path("b.txt")));
+        writeBytes(r.path("f.txt"), "x");
+        r.pane->refresh();
+        QCOMPARE(shown(), QStringList({"a.txt", "c.txt", "d.txt", "e.txt", "f.txt"}));
+        QCOMPARE(r.pane->fileList()->currentItem()->text(), QStringLiteral("d.txt"));
+        QCOMPARE(r.pane->fileNames(), shown());
+    }
+
     void driveChange()
     {
         Rig r;

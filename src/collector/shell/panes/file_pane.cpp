@@ -259,9 +259,31 @@ void FilePane::fillFiles()
     const QString selected = m_names.value(m_files->currentRow());
     m_filling = true;
     ++m_listings;
-    m_names = files::listFiles(m_folder, m_pattern);
-    m_files->clear();
-    m_files->addItems(m_names);
+    QStringList names = files::listFiles(m_folder, m_pattern);
+    if (names != m_names) {
+        // A run only adds files: the items shown stay and the new ones go in at their places,
+        // instead of every item made and laid out again as the folder grows.
+        qsizetype old = 0;
+        for (const QString &name : std::as_const(names)) {
+            if (old < m_names.size() && m_names.at(old) == name) {
+                ++old;
+            }
+        }
+        if (old == m_names.size()) {
+            old = 0;
+            for (qsizetype i = 0; i < names.size(); ++i) {
+                if (old < m_names.size() && m_names.at(old) == names.at(i)) {
+                    ++old;
+                } else {
+                    m_files->insertItem(int(i), names.at(i));
+                }
+            }
+        } else {
+            m_files->clear();
+            m_files->addItems(names);
+        }
+        m_names = std::move(names);
+    }
     const int again = int(m_names.indexOf(selected));
     m_files->setCurrentRow(again);
     m_filling = false;
