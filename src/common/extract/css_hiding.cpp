@@ -217,8 +217,7 @@ StyleEffect parseDeclarations(QStringView block, StyleEffect *important)
         } else if (prop == u"clip") {
             QString v = value;
             v.remove(u' ');
-            e.clipped = yes(v.startsWith(u"rect(0px,0px,0px,0px)") || v.startsWith(u"rect(0,0,0,0)")
-                            || v.startsWith(u"rect(1px,1px,1px,1px)"));
+            e.clipped = yes(v.startsWith(u"rect(0px,0px,0px,0px)") || v.startsWith(u"rect(0,0,0,0)"));
         } else if (prop == u"clip-path") {
             e.clipped = yes(value.startsWith(u"inset(50%") || value.startsWith(u"inset(100%"));
         } else if (prop == u"overflow") {

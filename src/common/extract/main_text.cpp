@@ -530,6 +530,7 @@ QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip,
     QList<qsizetype> open;     // elements entered, innermost last
     QList<qsizetype> blocks;   // the block elements among them
     qint32 preDepth = 0;
+    qint32 mathDepth = 0;      // inside MathML, each symbol is a word of its own
     const auto flush = [&]() {
         // Blanks at the ends go, including no-break and ideographic spaces (indents).
         qsizetype b = 0;
@@ -557,6 +558,8 @@ QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip,
             const Tag t = m_page.nodes.at(e).tag;
             if (t == Tag::Pre) {
                 --preDepth;
+            } else if (t == Tag::Math) {
+                --mathDepth;
             }
             if (isBlock(t)) {
                 blocks.removeLast();
@@ -619,6 +622,11 @@ QList<Line> Engine::lines(qsizetype from, qsizetype to, const QList<bool> *skip,
         }
         if (node.tag == Tag::Pre) {
             ++preDepth;
+        } else if (node.tag == Tag::Math) {
+            ++mathDepth;
+        }
+        if (mathDepth > 0) {
+            pendingSpace = true;
         }
         open.append(i);
         ++i;

@@ -12,7 +12,9 @@
 // How it is found:
 // 1. What the reader cannot see goes first: elements hidden by style, text too small to read or
 //    coloured like its background; but hiding that covers most of the page's text is a
-//    script's veil that did not lift, and what it covers is read.
+//    script's veil that did not lift, and what it covers is read. A formula in MathML is text
+//    (its symbols as words), its TeX source is not; a box clipped to 1px is kept for screen
+//    readers and read too (MathJax keeps its formulas' MathML there).
 // 2. The page is cut into lines as a browser shows them. Every line long enough to be a sentence
 //    scores for the block around it (more for punctuation and length) and, less and less, for
 //    the blocks further out; class and id names that speak of articles or of sidebars, comments

@@ -19,7 +19,8 @@ Tag tagFromName(QStringView name)
             {"p", Tag::P}, {"pre", Tag::Pre}, {"section", Tag::Section}, {"select", Tag::Select},
             {"span", Tag::Span}, {"summary", Tag::Summary}, {"table", Tag::Table}, {"tbody", Tag::Tbody},
             {"td", Tag::Td}, {"textarea", Tag::Textarea}, {"tfoot", Tag::Tfoot}, {"th", Tag::Th},
-            {"thead", Tag::Thead}, {"tr", Tag::Tr}, {"ul", Tag::Ul}, {"audio", Tag::Audio},
+            {"thead", Tag::Thead}, {"tr", Tag::Tr}, {"ul", Tag::Ul}, {"annotation", Tag::Annotation},
+            {"annotation-xml", Tag::Annotation}, {"audio", Tag::Audio},
             {"canvas", Tag::Canvas}, {"embed", Tag::Embed}, {"head", Tag::Head}, {"iframe", Tag::Iframe},
             {"link", Tag::Link}, {"math", Tag::Math}, {"meta", Tag::Meta}, {"noscript", Tag::Noscript},
             {"object", Tag::Object}, {"option", Tag::Option}, {"script", Tag::Script}, {"style", Tag::Style},
@@ -31,7 +32,7 @@ Tag tagFromName(QStringView name)
         }
         return h;
     }();
-    if (name.size() > 10) {
+    if (name.size() > 14) {
         return Tag::Other;
     }
     return tags.value(name.toString().toLower(), Tag::Other);

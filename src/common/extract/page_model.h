@@ -16,10 +16,14 @@ enum class Tag : quint8 {
     Other,
     Text, // a text node
     A, Address, Article, Aside, Blockquote, Body, Br, Button, Caption, Center, Dd, Details, Dialog, Div, Dl, Dt,
-    Fieldset, Figcaption, Figure, Footer, Form, H1, H2, H3, H4, H5, H6, Header, Hr, Html, Img, Input, Li, Main, Menu,
+    Fieldset, Figcaption, Figure, Footer, Form, H1, H2, H3, H4, H5, H6, Header, Hr, Html, Img, Input, Li, Main,
+    Math, // MathML: its symbols are the formula's text
+    Menu,
     Nav, Ol, P, Pre, Section, Select, Span, Summary, Table, Tbody, Td, Textarea, Tfoot, Th, Thead, Tr, Ul,
     // Elements whose content is never text a reader sees.
-    Audio, Canvas, Embed, Head, Iframe, Link, Math, Meta, Noscript, Object, Option, Script, Style, Svg, Template,
+    Audio,
+    Annotation, // a formula's source (TeX) beside its MathML
+    Canvas, Embed, Head, Iframe, Link, Meta, Noscript, Object, Option, Script, Style, Svg, Template,
     Title, Video,
 };
 

@@ -129,7 +129,7 @@ const char kCaptureJs[] = R"JS(
   if (spec.pageModel && root) {
     // Document order without recursion: 1 opens an element (tag, hidden flags, id, class,
     // role, href or an option's value, rel), 0 is a text, -1 closes.
-    var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|math|canvas|audio|video|option|textarea)$/;
+    var tree = [], stack = [root], skip = /^(script|style|noscript|template|iframe|object|embed|svg|annotation|annotation-xml|canvas|audio|video|option|textarea)$/;
     var bgs = new Map(), vis = new Map(), sized = window.innerWidth > 1 && window.innerHeight > 1;
     var rgb = function (c) {
       var m = /rgba?\(([\d.]+),\s*([\d.]+),\s*([\d.]+)(?:,\s*([\d.]+))?/.exec(c || '');

@@ -123,6 +123,8 @@ void TestMainText::articlePages_data()
         << root + QStringLiteral("chapter_number_device_notice") << QStringLiteral("第３章 歸途中的雨夜");
     QTest::newRow("a headline and its two subtitles at the top of the text block")
         << root + QStringLiteral("headline_subtitles") << QStringLiteral("全市秋季植树活动启动");
+    QTest::newRow("formulas in MathML, one kept for screen readers beside drawn glyphs")
+        << root + QStringLiteral("article_with_math") << QStringLiteral("Solving a quadratic");
     QTest::newRow("a blog post under a discussion twice its length")
         << root + QStringLiteral("blog_long_comments") << QStringLiteral("旧电脑清灰记");
 }
@@ -146,6 +148,10 @@ void TestMainText::hiddenText_data()
     QTest::newRow("inline display none") << withJunk(QStringLiteral("<span style=\"display: none\">乱码</span>")) << kPara;
     QTest::newRow("hidden attribute") << withJunk(QStringLiteral("<span hidden>乱码</span>")) << kPara;
     QTest::newRow("aria-hidden") << withJunk(QStringLiteral("<span aria-hidden=\"true\">乱码</span>")) << kPara;
+    QTest::newRow("a formula's TeX source beside its MathML")
+        << withJunk(QStringLiteral("<math><semantics><mi>x</mi><annotation encoding=\"application/x-tex\">x^2</annotation>"
+                                   "</semantics></math>"))
+        << p1 + QStringLiteral(" x") + p2;
     QTest::newRow("opacity 0") << withJunk(QStringLiteral("<i style=\"opacity:0\">乱码</i>")) << kPara;
     QTest::newRow("off-screen") << withJunk(QStringLiteral("<i style=\"position:absolute;left:-9999px\">乱码</i>")) << kPara;
     QTest::newRow("class rule in a style block")

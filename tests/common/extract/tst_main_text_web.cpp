@@ -110,6 +110,7 @@ void TestMainTextWeb::articlePages_data()
     QTest::newRow("the writer's bio under the text") << root + QStringLiteral("writer_bio_tail");
     QTest::newRow("a bare chapter number and a notice to read on a phone") << root + QStringLiteral("chapter_number_device_notice");
     QTest::newRow("a headline and its subtitles in the text block") << root + QStringLiteral("headline_subtitles");
+    QTest::newRow("formulas in MathML") << root + QStringLiteral("article_with_math");
 }
 
 // The same pages through the browser give the same text as without it.
