@@ -34,20 +34,22 @@
 //    text, not a list of links; so is a table of data (most rows of two cells or more) unless
 //    it is nearly all links, and its linked values do not frame the text at its edges.
 // 5. The lines at the head and the tail are read one by one: a line that frames the article
-//    rather than belongs to it (source, date, views, editor, share and print buttons, copyright,
-//    address and telephone, "related articles", chapter navigation, read, share and comment
-//    counts, reading time, offers of alerts, sponsored and partner blocks, trackback, notices
-//    to read on a phone, a bare chapter number ("第3章"); in simplified or traditional characters; mostly links; the headline again, in
-//    one line or set over several) goes with everything beyond it, and so does a region at
-//    either end made mostly of such lines. Short lines between the text and the frame stay. The head goes up to the
-//    last framing line before the first real paragraph (a short question is a headline's), and
-//    past up to three short lines right under the headline (its subtitles), bylines kept; at the tail, a line that closes an
-//    article (editor's credit, copyright or reprint notice, comments, further reading, "more
-//    stories") ends it once half the text lies above it. Anywhere in the text, a line with
-//    the site's address that asks the reader to come back ("本站网址…", "更多内容请关注…") goes.
-//    So does a long run of tiny lines outside tables, lists and code: a chart's labels.
-//    An answer made mostly of links is a list of links and gives no text; an anchor that only
-//    runs a script ("javascript:") leads nowhere and does not count as one.
+//    rather than belongs to it goes with everything beyond it, and so does a region at either
+//    end made mostly of such lines. Framing lines: source, date, views, editor, share and
+//    print buttons, copyright, address and telephone, "related articles", chapter navigation,
+//    read, share and comment counts, reading time, offers of alerts, sponsored and partner
+//    blocks, trackback, notices to read on a phone, a bare chapter number ("第3章"), in
+//    simplified or traditional characters; lines mostly of links; the headline again, in one
+//    line or set over several. Short lines between the text and the frame stay. The head goes
+//    up to the last framing line before the first real paragraph (a short question is a
+//    headline's), and past up to three short lines right under the headline (its subtitles),
+//    bylines kept; at the tail, a line that closes an article (editor's credit, copyright or
+//    reprint notice, comments, further reading, "more stories") ends it once half the text
+//    lies above it. Anywhere in the text, a line with the site's address that asks the reader
+//    to come back ("本站网址…", "更多内容请关注…") goes, and so does a long run of tiny lines
+//    outside tables, lists and code: a chart's labels. An answer made mostly of links is a
+//    list of links and gives no text; an anchor that only runs a script ("javascript:") leads
+//    nowhere and does not count as one.
 // 6. When the answer is short beside the page, the hints may have misled: the search runs again
 //    without them and the longest answer is kept.
 // 7. The author and the date come from the page's declarations or the byline next to the
