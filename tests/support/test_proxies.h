@@ -9,6 +9,7 @@
 #include <QtEndian>
 #include <QHostAddress>
 #include <QNetworkProxy>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -44,9 +45,10 @@ public:
     int refusedLogins = 0; // requests turned away for a missing or wrong login
 
 private:
+    // Either side may close and be deleted while the other still reports: both are guarded.
     struct Conn {
-        QTcpSocket *client = nullptr;
-        QTcpSocket *upstream = nullptr;
+        QPointer<QTcpSocket> client;
+        QPointer<QTcpSocket> upstream;
         QByteArray buffer;
         int stage = 0; // SOCKS5: 0 greeting, 1 login, 2 request; both: 3 piping
     };
@@ -69,11 +71,11 @@ private:
             }
             m_kind == Kind::Http ? onHttp(c) : onSocks(c);
         });
-        QObject::connect(client, &QTcpSocket::disconnected, this, [c] {
+        QObject::connect(client, &QTcpSocket::disconnected, this, [c, client] {
             if (c->upstream) {
                 c->upstream->disconnectFromHost();
             }
-            c->client->deleteLater();
+            client->deleteLater();
         });
     }
 
@@ -93,23 +95,36 @@ private:
         c->stage = 3;
         c->upstream = new QTcpSocket(this);
         c->upstream->setProxy(QNetworkProxy::NoProxy);
-        QObject::connect(c->upstream, &QTcpSocket::connected, this, [c, first, forward] {
+        QTcpSocket *up = c->upstream;
+        QObject::connect(up, &QTcpSocket::connected, this, [c, up, first, forward] {
+            if (!c->client) {
+                up->disconnectFromHost();
+                return;
+            }
             c->client->write(first);
-            c->upstream->write(forward + c->buffer);
+            up->write(forward + c->buffer);
             c->buffer.clear();
         });
-        QObject::connect(c->upstream, &QTcpSocket::readyRead, this, [c] { c->client->write(c->upstream->readAll()); });
-        QObject::connect(c->upstream, &QTcpSocket::disconnected, this, [c] {
-            c->client->write(c->upstream->readAll());
-            c->client->disconnectFromHost();
-            c->upstream->deleteLater();
+        QObject::connect(up, &QTcpSocket::readyRead, this, [c, up] {
+            const QByteArray bytes = up->readAll();
+            if (c->client) {
+                c->client->write(bytes);
+            }
         });
-        QObject::connect(c->upstream, &QTcpSocket::errorOccurred, this, [c](QAbstractSocket::SocketError) {
-            if (c->upstream->state() != QAbstractSocket::ConnectedState) {
+        QObject::connect(up, &QTcpSocket::disconnected, this, [c, up] {
+            const QByteArray bytes = up->readAll();
+            if (c->client) {
+                c->client->write(bytes);
+                c->client->disconnectFromHost();
+            }
+            up->deleteLater();
+        });
+        QObject::connect(up, &QTcpSocket::errorOccurred, this, [c, up](QAbstractSocket::SocketError) {
+            if (up->state() != QAbstractSocket::ConnectedState && c->client) {
                 c->client->disconnectFromHost();
             }
         });
-        c->upstream->connectToHost(QHostAddress::LocalHost, port);
+        up->connectToHost(QHostAddress::LocalHost, port);
     }
 
     bool loginOk(const QByteArray &user, const QByteArray &password) const
