@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -119,19 +120,31 @@ double runMode(shell::MainWindow &window, engine::CollectionMode mode, double *c
     return t.nsecsElapsed() / 1e9;
 }
 
-// The window as a user starts it, with its default settings, saving into a fresh folder.
-double runWindow(bench::ServerThread &server, int *saved, double *cpu)
-{
+// The window as a user starts it, with its default settings and no pauses, shown, saving
+// into a fresh folder of its own.
+struct ShownWindow {
     QTemporaryDir dir;
     bench::SilentPrompter prompter;
-    shell::MainWindow::Setup setup;
-    setup.prompter = &prompter;
-    setup.programFolder = dir.path();
-    setup.saveFolder = dir.path();
-    setup.openStartPage = false;
-    shell::MainWindow window(setup);
-    window.fetchPolicy() = {};
-    window.show();
+    std::unique_ptr<shell::MainWindow> window;
+
+    ShownWindow()
+    {
+        shell::MainWindow::Setup setup;
+        setup.prompter = &prompter;
+        setup.programFolder = dir.path();
+        setup.saveFolder = dir.path();
+        setup.openStartPage = false;
+        window = std::make_unique<shell::MainWindow>(setup);
+        window->fetchPolicy() = {};
+        window->show();
+    }
+    int savedFiles() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size()); }
+};
+
+double runWindow(bench::ServerThread &server, int *saved, double *cpu)
+{
+    ShownWindow shown;
+    shell::MainWindow &window = *shown.window;
     window.settings().setText(engine::CollectionSettings::Text::TextStart, QStringLiteral("<!--s-->"));
     window.settings().setText(engine::CollectionSettings::Text::TextEnd, QStringLiteral("<!--e-->"));
     for (int i = 0; i < kEntries; ++i) {
@@ -143,7 +156,7 @@ double runWindow(bench::ServerThread &server, int *saved, double *cpu)
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
     const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, cpu);
-    *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
+    *saved = shown.savedFiles();
     return secs;
 }
 
@@ -296,16 +309,8 @@ QString endMarker()
 
 double runWindowArticles(bench::ServerThread &server, int pages, int *saved, double *cpu, double *engineCpu)
 {
-    QTemporaryDir dir;
-    bench::SilentPrompter prompter;
-    shell::MainWindow::Setup setup;
-    setup.prompter = &prompter;
-    setup.programFolder = dir.path();
-    setup.saveFolder = dir.path();
-    setup.openStartPage = false;
-    shell::MainWindow window(setup);
-    window.fetchPolicy() = {};
-    window.show();
+    ShownWindow shown;
+    shell::MainWindow &window = *shown.window;
     using Text = engine::CollectionSettings::Text;
     window.settings().setText(Text::TextStart, startMarker());
     window.settings().setText(Text::TextEnd, endMarker());
@@ -321,9 +326,9 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     const QHash<int, double> engine0 = engineProcessCpu();
     const double secs = runMode(window, engine::CollectionMode::OnePageArticles, cpu);
     *engineCpu = engineCpuSince(engine0);
-    *saved = int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size());
+    *saved = shown.savedFiles();
     if (*saved == pages) {
-        chaptersSaved(dir.path(), pages);
+        chaptersSaved(shown.dir.path(), pages);
     }
     trace.print();
     return secs;
