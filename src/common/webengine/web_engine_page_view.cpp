@@ -22,6 +22,7 @@
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
+#include <limits>
 #include <memory>
 
 namespace common {
@@ -63,7 +64,9 @@ QString quoted(const QString &s)
 // The answer is a plain object handed over as it is (no JSON text to build and parse), and
 // every short text goes once into a table of strings that the fields point into: nested
 // blocks often share one innerText, and a link's HTML is often its text. Non-ASCII text is
-// the costly part of the hand-over, so each copy saved counts.
+// the costly part of the hand-over, so each copy saved counts. The long lists of numbers (the
+// document's tree, the links' indices) go as one text each: every value of an answer is
+// converted and copied on its own between the processes, and a page's tree holds thousands.
 const char kCaptureJs[] = R"JS(
 (function (spec, token) {
   var strs = [], seen = new Map();
@@ -101,7 +104,7 @@ const char kCaptureJs[] = R"JS(
       try { h = a.innerHTML; } catch (e) {}
       ls.push(put(a.href), put(t), put(h));
     });
-    out.links = ls;
+    out.links = ls.join(',');
   }
   if (spec.tables) {
     out.tables = [];
@@ -191,7 +194,7 @@ const char kCaptureJs[] = R"JS(
       stack.push(null);
       for (var c = n.lastChild; c; c = c.previousSibling) stack.push(c);
     }
-    out.tree = tree;
+    out.tree = tree.join(',');
     var meta = [];
     Array.prototype.forEach.call(document.getElementsByTagName('meta'), function (m) {
       var k = m.getAttribute('name') || m.getAttribute('property') || m.getAttribute('itemprop');
@@ -282,23 +285,52 @@ QString stripMarkers(const QString &marked, const QString &token, QList<qsizetyp
     return clean;
 }
 
+// The integers of a list the capture sends as one text, parted by commas.
+QList<qint64> integers(QStringView list)
+{
+    QList<qint64> values;
+    values.reserve(list.size() / 2 + 1);
+    qint64 value = 0;
+    bool negative = false;
+    bool any = false;
+    for (const QChar c : list) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            // Nothing this large comes from the capture; capped rather than overflowing.
+            value = qMin<qint64>(value * 10 + (u - u'0'), std::numeric_limits<int>::max());
+            any = true;
+        } else if (u == u'-') {
+            negative = true;
+        } else if (u == u',') {
+            values.append(negative ? -value : value);
+            value = 0;
+            negative = false;
+            any = false;
+        }
+    }
+    if (any) {
+        values.append(negative ? -value : value);
+    }
+    return values;
+}
+
 // The capture's tree of the rendered document as a page model.
 template <typename Text>
-void readPageModel(const QVariantList &tree, const Text &text, PageSnapshot &snap)
+void readPageModel(const QList<qint64> &tree, const Text &text, PageSnapshot &snap)
 {
     extract::PageModel &model = snap.pageModel;
     model.url = snap.url;
     model.title = snap.title;
     extract::PageModelBuilder builder(model);
     for (qsizetype i = 0; i < tree.size();) {
-        const int code = tree.at(i).toInt();
+        const qint64 code = tree.at(i);
         if (code == 0 && i + 1 < tree.size()) {
             builder.text(text(tree.at(i + 1)));
             i += 2;
         } else if (code == 1 && i + 7 < tree.size()) {
             extract::ElementAttrs a{text(tree.at(i + 3)), text(tree.at(i + 4)).simplified(), text(tree.at(i + 5)),
                                     text(tree.at(i + 6)), text(tree.at(i + 7))};
-            builder.open(extract::tagFromName(text(tree.at(i + 1))), quint8(tree.at(i + 2).toInt()), std::move(a));
+            builder.open(extract::tagFromName(text(tree.at(i + 1))), quint8(tree.at(i + 2)), std::move(a));
             i += 8;
         } else {
             builder.close();
@@ -722,15 +754,14 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
     // A text shared by several fields is converted to CR LF once and then shared.
     QList<QString> lines(strings.size());
     QList<bool> linesDone(strings.size(), false);
-    const auto raw = [&strings](const QVariant &index) {
+    const auto rawAt = [&strings](qint64 i) { return i >= 0 && i < strings.size() ? textOf(strings.at(i)) : QString(); };
+    const auto raw = [&rawAt](const QVariant &index) {
         bool ok = false;
-        const qsizetype i = index.toLongLong(&ok);
-        return ok && i >= 0 && i < strings.size() ? textOf(strings.at(i)) : QString();
+        const qint64 i = index.toLongLong(&ok);
+        return ok ? rawAt(i) : QString();
     };
-    const auto text = [&](const QVariant &index) {
-        bool ok = false;
-        const qsizetype i = index.toLongLong(&ok);
-        if (!ok || i < 0 || i >= strings.size()) {
+    const auto textAt = [&](qint64 i) {
+        if (i < 0 || i >= strings.size()) {
             return QString();
         }
         if (!linesDone[i]) {
@@ -739,6 +770,11 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
         }
         return lines.at(i);
     };
+    const auto text = [&textAt](const QVariant &index) {
+        bool ok = false;
+        const qint64 i = index.toLongLong(&ok);
+        return ok ? textAt(i) : QString();
+    };
     snap.valid = o.value(QStringLiteral("valid")).toBool();
     snap.url = textOf(o.value(QStringLiteral("url")));
     snap.title = textOf(o.value(QStringLiteral("title")));
@@ -746,10 +782,10 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
     if (o.contains(QStringLiteral("bodyText"))) {
         snap.bodyText = text(o.value(QStringLiteral("bodyText")));
     }
-    const QVariantList links = o.value(QStringLiteral("links")).toList();
+    const QList<qint64> links = integers(o.value(QStringLiteral("links")).toString());
     snap.links.reserve(links.size() / 3);
     for (qsizetype i = 0; i + 2 < links.size(); i += 3) {
-        snap.links.append({raw(links.at(i)), text(links.at(i + 1)), raw(links.at(i + 2))});
+        snap.links.append({rawAt(links.at(i)), textAt(links.at(i + 1)), rawAt(links.at(i + 2))});
     }
     const QVariantList tables = o.value(QStringLiteral("tables")).toList();
     for (const QVariant &v : tables) {
@@ -805,7 +841,7 @@ PageSnapshot WebEnginePageView::parseCapture(const QVariant &result, const QStri
         snap.html = textOf(o.value(QStringLiteral("html")));
     }
     if (o.contains(QStringLiteral("tree"))) {
-        readPageModel(o.value(QStringLiteral("tree")).toList(), raw, snap);
+        readPageModel(integers(o.value(QStringLiteral("tree")).toString()), rawAt, snap);
         const QVariantList meta = o.value(QStringLiteral("meta")).toList();
         for (qsizetype i = 0; i + 1 < meta.size(); i += 2) {
             snap.pageModel.meta.append({raw(meta.at(i)).trimmed().toLower(), raw(meta.at(i + 1)).simplified()});
