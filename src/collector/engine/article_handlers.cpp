@@ -31,6 +31,17 @@ common::CaptureSpec articleSpec(const CollectionSettings &settings, const QStrin
     return spec;
 }
 
+// A page is judged (settled yet? a notice?) and then cut, each time from the same snapshot:
+// its main text is worked out once.
+const common::extract::MainText &mainTextOf(const common::PageSnapshot &page)
+{
+    if (!page.mainText) {
+        page.mainText = std::make_shared<const common::extract::MainText>(
+            common::extract::extractMainText(page.pageModel));
+    }
+    return *page.mainText;
+}
+
 QString reflowed(const QString &text, const CollectionSettings &settings)
 {
     return common::ReflowText(text, settings.reflowOptions(), common::kCollectorMarker);
@@ -94,7 +105,7 @@ QString articleText(const common::PageSnapshot &page, const CollectionSettings &
 {
     QString text;
     if (settings.autoMainTextCut() && !page.pageModel.isEmpty()) {
-        text = common::extract::extractMainText(page.pageModel).text;
+        text = mainTextOf(page).text;
     } else {
         const QString body = trimBody ? common::trimSpaces(page.bodyText) : page.bodyText;
         text = common::FindStrMulti(body, settings.textStartMarker(), settings.textEndMarker(), QString());
@@ -154,7 +165,7 @@ bool ChapterJoiningHandler::readChapterPage(const common::PageSnapshot &page, Co
             }
         }
     }
-    const ex::MainText main = ex::extractMainText(page.pageModel);
+    const ex::MainText &main = mainTextOf(page);
     m_chapter.read.append(m_chapter.pending);
     if (!page.pageModel.url.isEmpty()) {
         m_chapter.read.append(page.pageModel.url); // where a redirect took it
@@ -459,7 +470,7 @@ bool GetHtml3::readChapterPage(const common::PageSnapshot &page, CollectionDrive
         m_chapter.first = here;
         m_chapter.fileTitle = ctx.web ? ctx.web->title() : page.title;
     }
-    const ex::MainText main = ex::extractMainText(page.pageModel);
+    const ex::MainText &main = mainTextOf(page);
     if (common::trimmed(main.text).isEmpty()) {
         ++job.notFoundCount;
     }

@@ -8,11 +8,16 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 // The embedded browser as the collector and the extractor see it. The DOM is read in one
 // asynchronous step per page: the caller states what it needs in a CaptureSpec, the view
 // applies the mutations, reads the collections and hands back a PageSnapshot.
 namespace common {
+
+namespace extract {
+struct MainText;
+}
 
 struct LinkInfo {
     QString href; // absolute
@@ -77,6 +82,9 @@ struct PageSnapshot {
     QString activeElementHref;
     QString html;
     extract::PageModel pageModel; // links absolute; empty unless asked for
+    // The main text of pageModel once worked out, kept by a reader that judges a page (settled
+    // yet? a notice?) and then cuts it, each time from the same snapshot.
+    mutable std::shared_ptr<const extract::MainText> mainText;
 };
 
 class WebView : public QObject {

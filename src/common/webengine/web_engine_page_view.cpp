@@ -158,12 +158,20 @@ const char kCaptureJs[] = R"JS(
       if (n.nodeType === 3) { tree.push(0, put(n.data)); continue; }
       if (n.nodeType !== 1) continue;
       var tag = String(n.localName || '').toLowerCase(), h = 0, cs = null;
-      try { cs = getComputedStyle(n); } catch (e) {}
+      // Style that hides an element holding nothing hides no text, so it is not read: most
+      // elements of a chapter are line breaks and emptied junk. Of a line break's style only
+      // what takes the break away counts.
+      var brk = tag === 'br' || tag === 'wbr';
+      if (n.firstChild || brk || tag === 'img' || tag === 'input') {
+        try { cs = getComputedStyle(n); } catch (e) {}
+      }
       // Visibility passes to the children: only the element that hides is marked, so that the
       // engine can tell one veil over the article from junk hidden inside it.
       var hv = !!cs && (cs.visibility === 'hidden' || cs.visibility === 'collapse');
       vis.set(n, hv);
-      if (cs && n !== root && n !== document.body) {
+      if (cs && brk) {
+        if (cs.display === 'none' || (hv && !vis.get(n.parentElement))) h = 1;
+      } else if (cs && n !== root && n !== document.body) {
         if (cs.display === 'none' || (hv && !vis.get(n.parentElement))
             || parseFloat(cs.opacity) <= 0.01 || /inset\((50|100)%/.test(cs.clipPath || '')
             || /^rect\(0px,? 0px,? 0px,? 0px\)/.test(cs.clip || '') || parseFloat(cs.textIndent) <= -999) {
