@@ -5,7 +5,9 @@
 //   OnePageArticles in the browser over chapter pages (300 unless given), the models' run on
 //   a page with no view.
 // bench_window [professional|articles] [pages]: one of the two runs, or both. The articles are
-// cut by text markers; with QM_BENCH_MAIN_TEXT set by the main-text engine. QM_BENCH_TRACE
+// cut by text markers; with QM_BENCH_MAIN_TEXT set by the main-text engine. bench_window
+// articles [pages] [rounds]: the window and the models taking turns at going first, with the
+// medians (one run moves with what the host does meanwhile). QM_BENCH_TRACE
 // prints where a page's time goes. bench_window professional [rounds]: the professional runs
 // that many times, the window and the models taking turns at going first, with the medians;
 // QM_BENCH_ONLY=window or models runs that side alone (for a profiler).
@@ -371,39 +373,61 @@ double runModelsArticles(bench::ServerThread &server, int pages, int *saved, dou
     return secs;
 }
 
-void benchArticles(int pages)
+void benchArticles(int pages, int rounds)
 {
     // One page more than the run: the warm-up's.
     bench::ServerThread server(chapterPages(pages + 1));
-    std::printf("bench_window: OnePageArticles, %d chapter pages of %lld bytes, %s\n", pages, server.pageBytes(),
-                startMarker().isEmpty() ? "main-text engine" : "text markers");
-    int saved = 0;
-    double windowCpu = 0;
-    const int requests0 = server.requests();
-    double windowEngine = 0;
-    const double window = runWindowArticles(server, pages, &saved, &windowCpu, &windowEngine);
-    const int windowRequests = server.requests() - requests0;
-    if (saved != pages) {
-        std::printf("  WARNING: the window saved %d of %d\n", saved, pages);
+    std::printf("bench_window: OnePageArticles, %d chapter pages of %lld bytes, %s, %d round(s)\n", pages,
+                server.pageBytes(), startMarker().isEmpty() ? "main-text engine" : "text markers", rounds);
+    struct Side {
+        QList<double> secs, cpu, engine;
+        int requests = 0;
+        int stray = 0;
+    };
+    Side window, models;
+    const auto timeSide = [&](bool isWindow) {
+        Side &side = isWindow ? window : models;
+        int saved = 0;
+        double engine = 0;
+        const int requests0 = server.requests();
+        const int stray0 = server.strayRequests();
+        double cpu = cpuSeconds();
+        const double secs = isWindow ? runWindowArticles(server, pages, &saved, &cpu, &engine)
+                                     : runModelsArticles(server, pages, &saved, &engine);
+        side.cpu.append(isWindow ? cpu : cpuSeconds() - cpu);
+        side.secs.append(secs);
+        side.engine.append(engine);
+        side.requests = server.requests() - requests0;
+        side.stray = server.strayRequests() - stray0;
+        if (saved != pages) {
+            std::printf("  WARNING: the %s saved %d of %d\n", isWindow ? "window" : "models", saved, pages);
+        }
+    };
+    for (int r = 0; r < rounds; ++r) {
+        // Taking turns at going first, as the professional rounds do.
+        timeSide(r % 2 == 0);
+        timeSide(r % 2 != 0);
+        if (rounds > 1) {
+            std::printf("  round %d: window %.1f pages/s, models %.1f pages/s\n", r + 1, pages / window.secs.last(),
+                        pages / models.secs.last());
+        }
     }
-    const int requests1 = server.requests();
-    const int stray1 = server.strayRequests();
-    const double cpu1 = cpuSeconds();
-    double modelsEngine = 0;
-    const double models = runModelsArticles(server, pages, &saved, &modelsEngine);
-    const double modelsCpu = cpuSeconds() - cpu1;
-    if (saved != pages) {
-        std::printf("  WARNING: the models saved %d of %d\n", saved, pages);
-    }
-    std::printf("  through the window     %7.3f s  %8.1f pages/s (goal >= 40)\n", window, pages / window);
-    std::printf("  models alone           %7.3f s  %8.1f pages/s\n", models, pages / models);
-    std::printf("  window over models: %+.1f %%\n", (window / models - 1) * 100);
-    std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", windowCpu, modelsCpu,
-                (windowCpu / modelsCpu - 1) * 100);
-    std::printf("  engine's processes (renderer, zygotes): window %.3f s, models %.3f s; a page %.1f / %.1f ms\n",
-                windowEngine, modelsEngine, windowEngine * 1000 / pages, modelsEngine * 1000 / pages);
-    std::printf("  requests: window %d (%d for no page), models %d (%d for no page)\n", windowRequests, stray1,
-                server.requests() - requests1, server.strayRequests() - stray1);
+    const auto middle = [](QList<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.at(v.size() / 2);
+    };
+    const char *of = rounds > 1 ? " (medians)" : "";
+    const double w = middle(window.secs), m = middle(models.secs);
+    std::printf("  through the window     %7.3f s  %8.1f pages/s (goal >= 40)%s\n", w, pages / w, of);
+    std::printf("  models alone           %7.3f s  %8.1f pages/s\n", m, pages / m);
+    std::printf("  window over models: %+.1f %%\n", (w / m - 1) * 100);
+    const double wc = middle(window.cpu), mc = middle(models.cpu);
+    std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", wc, mc, (wc / mc - 1) * 100);
+    const double we = middle(window.engine), me = middle(models.engine);
+    std::printf("  engine's processes (renderer, zygotes): window %.3f s, models %.3f s; a page %.1f / %.1f ms\n", we,
+                me, we * 1000 / pages, me * 1000 / pages);
+    std::printf("  requests (last round): window %d (%d for no page), models %d (%d for no page)\n", window.requests,
+                window.stray, models.requests, models.stray);
 }
 
 // The seconds and processor seconds of one side of the comparison, with the end of its run's
@@ -526,7 +550,7 @@ int main(int argc, char **argv)
         benchProfessional(which.isEmpty() ? 1 : qMax(1, args.value(1).toInt()));
     }
     if (which.isEmpty() || which == QLatin1String("articles")) {
-        benchArticles(pages);
+        benchArticles(pages, qMax(1, args.value(2).toInt()));
     }
     return 0;
 }
