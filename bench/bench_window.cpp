@@ -7,7 +7,7 @@
 // bench_window [professional|articles] [pages]: one of the two runs, or both. The articles are
 // cut by text markers; with QM_BENCH_MAIN_TEXT set by the main-text engine. bench_window
 // articles [pages] [rounds]: the window and the models taking turns at going first, with the
-// medians (one run moves with what the host does meanwhile). QM_BENCH_TRACE
+// medians (one run moves with what the host does meanwhile); QM_BENCH_ONLY runs one side. QM_BENCH_TRACE
 // prints where a page's time goes. bench_window professional [rounds]: the professional runs
 // that many times, the window and the models taking turns at going first, with the medians;
 // QM_BENCH_ONLY=window or models runs that side alone (for a profiler).
@@ -403,6 +403,15 @@ void benchArticles(int pages, int rounds)
             std::printf("  WARNING: the %s saved %d of %d\n", isWindow ? "window" : "models", saved, pages);
         }
     };
+    // For a profiler: one side alone.
+    const QString only = qEnvironmentVariable("QM_BENCH_ONLY");
+    if (only == QLatin1String("window") || only == QLatin1String("models")) {
+        timeSide(only == QLatin1String("window"));
+        const Side &side = only == QLatin1String("window") ? window : models;
+        std::printf("  %-22s %7.3f s  %8.1f pages/s, processor %.3f s, engine's processes %.3f s\n", qPrintable(only),
+                    side.secs.last(), pages / side.secs.last(), side.cpu.last(), side.engine.last());
+        return;
+    }
     for (int r = 0; r < rounds; ++r) {
         // Taking turns at going first, as the professional rounds do.
         timeSide(r % 2 == 0);
