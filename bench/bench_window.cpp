@@ -7,10 +7,10 @@
 // bench_window [professional|articles] [pages]: one of the two runs, or both. The articles are
 // cut by text markers; with QM_BENCH_MAIN_TEXT set by the main-text engine. bench_window
 // articles [pages] [rounds]: the window and the models taking turns at going first, with the
-// medians (one run moves with what the host does meanwhile); QM_BENCH_ONLY runs one side. QM_BENCH_TRACE
-// prints where a page's time goes. bench_window professional [rounds]: the professional runs
-// that many times, the window and the models taking turns at going first, with the medians;
-// QM_BENCH_ONLY=window or models runs that side alone (for a profiler).
+// medians (one run moves with what the host does meanwhile). QM_BENCH_TRACE prints where a
+// page's time goes. bench_window professional [rounds]: the professional runs that many
+// times, the window and the models taking turns at going first, with the medians.
+// QM_BENCH_ONLY=window or models runs that side alone (for a profiler), in either run.
 #include "bench_server.h"
 #include "bench_support.h"
 #include "collector/shell/window/main_window.h"
