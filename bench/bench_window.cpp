@@ -8,9 +8,23 @@
 // cut by text markers; with QM_BENCH_MAIN_TEXT set by the main-text engine. bench_window
 // articles [pages] [rounds]: the window and the models taking turns at going first, with the
 // medians (one run moves with what the host does meanwhile). QM_BENCH_TRACE prints where a
-// page's time goes. bench_window professional [rounds]: the professional runs that many
-// times, the window and the models taking turns at going first, with the medians.
-// QM_BENCH_ONLY=window or models runs that side alone (for a profiler), in either run.
+// page's time goes. QM_BENCH_ONLY=window or models runs that side alone (for a profiler), in
+// either run.
+// bench_window professional [rounds]: the professional run that many times (10 unless given),
+// the window and the models taking turns at going first (window-models, models-window, ...),
+// so that a slow spell of the shared machine falls on both sides alike. Each round prints both
+// sides' wall and processor times; the end gives the window over the models as:
+//   the median of the rounds' ratios: each ratio compares two runs seconds apart, so a slow
+//     spell spanning a round cancels out, and the median drops the rounds it split;
+//   the ratio of the medians: the typical run of each side, less sensitive to pairing;
+//   the ratio of the best (least) times: other load only ever adds time, so the best run of
+//     each side is the nearest to its own cost;
+//   processor time of the whole process, and of the main thread alone: what the window's own
+//     work (layout, painting, the panes) costs, less moved by the machine than wall time;
+//     the main thread is where the window works, so its figure shows that cost undiluted.
+// The rounds' ratios are given with their middle half, to show how far one round can be trusted.
+// The verdict on the goal takes the largest of the three wall figures, not the kindest.
+// With QM_BENCH_ONLY its side runs the rounds given.
 #include "bench_server.h"
 #include "bench_support.h"
 #include "collector/shell/window/main_window.h"
@@ -47,6 +61,15 @@ double cpuSeconds()
 {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// Processor seconds of the calling thread so far: on the main thread, the window's own work
+// (its panes, layout and painting) besides the run's, without the worker threads'.
+double threadCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
 
@@ -101,8 +124,8 @@ double engineCpuSince(const QHash<int, double> &before)
 }
 
 // Starts a mode from the window's menu as a user does and waits for the run's end: its wall
-// seconds, and the processor seconds into cpu.
-double runMode(shell::MainWindow &window, engine::CollectionMode mode, double *cpu)
+// seconds, and the processor seconds into cpu (the main thread's into mainCpu when given).
+double runMode(shell::MainWindow &window, engine::CollectionMode mode, double *cpu, double *mainCpu = nullptr)
 {
     QEventLoop loop;
     QObject::connect(&window.driver(), &engine::CollectionDriver::runningChanged, &loop, [&loop](bool running) {
@@ -113,13 +136,18 @@ double runMode(shell::MainWindow &window, engine::CollectionMode mode, double *c
     QAction *start = window.findChild<QAction *>(QStringLiteral("menuzqfs_%1").arg(int(mode)));
     QElapsedTimer t;
     const double cpu0 = cpuSeconds();
+    const double main0 = threadCpuSeconds();
     t.start();
     start->trigger();
     if (window.driver().isRunning()) {
         loop.exec();
     }
+    const double secs = t.nsecsElapsed() / 1e9;
     *cpu = cpuSeconds() - cpu0;
-    return t.nsecsElapsed() / 1e9;
+    if (mainCpu) {
+        *mainCpu = threadCpuSeconds() - main0;
+    }
+    return secs;
 }
 
 // The window as a user starts it, with its default settings and no pauses, shown, saving
@@ -143,7 +171,7 @@ struct ShownWindow {
     int savedFiles() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size()); }
 };
 
-double runWindow(bench::ServerThread &server, int *saved, double *cpu)
+double runWindow(bench::ServerThread &server, int *saved, double *cpu, double *mainCpu)
 {
     ShownWindow shown;
     shell::MainWindow &window = *shown.window;
@@ -157,7 +185,7 @@ double runWindow(bench::ServerThread &server, int *saved, double *cpu)
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
-    const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, cpu);
+    const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, cpu, mainCpu);
     *saved = shown.savedFiles();
     return secs;
 }
@@ -444,13 +472,14 @@ void benchArticles(int pages, int rounds)
 struct Timed {
     double secs = 0;
     double cpu = 0;
+    double mainCpu = 0;
 };
 
 Timed timeWindow(bench::ServerThread &server)
 {
     Timed t;
     int saved = 0;
-    t.secs = runWindow(server, &saved, &t.cpu);
+    t.secs = runWindow(server, &saved, &t.cpu, &t.mainCpu);
     if (saved != kEntries) {
         std::printf("  WARNING: the window saved %d of %d\n", saved, kEntries);
     }
@@ -462,17 +491,54 @@ Timed timeModels(bench::ServerThread &server)
 {
     Timed t;
     const double cpu0 = cpuSeconds();
+    const double main0 = threadCpuSeconds();
     t.secs = runModels(server);
     t.cpu = cpuSeconds() - cpu0;
+    t.mainCpu = threadCpuSeconds() - main0;
     QThreadPool::globalInstance()->waitForDone();
     return t;
 }
 
+// The value below which the given share of v lies, by nearest rank.
+double quantile(QList<double> v, double share)
+{
+    if (v.isEmpty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v.at(qBound(qsizetype(0), qsizetype(share * v.size()), v.size() - 1));
+}
 double median(QList<double> v)
 {
+    if (v.isEmpty()) {
+        return 0;
+    }
     std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
+    const qsizetype n = v.size();
+    return n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2;
 }
+double least(const QList<double> &v) { return v.isEmpty() ? 0 : *std::min_element(v.cbegin(), v.cend()); }
+
+double percentOver(double a, double b) { return (a / b - 1) * 100; }
+
+// One measure of both sides over the rounds: the window over the models three ways.
+struct Sides {
+    QList<double> window, models, overs;
+    void add(double w, double m)
+    {
+        window.append(w);
+        models.append(m);
+        overs.append(percentOver(w, m));
+    }
+    double ofMedians() const { return percentOver(median(window), median(models)); }
+    double ofLeast() const { return percentOver(least(window), least(models)); }
+    void print(const char *what) const
+    {
+        std::printf("  window over models, %-17s median of the rounds %+6.1f %% (middle half %+.1f .. %+.1f %%), "
+                    "of the medians %+6.1f %%, of the least %+6.1f %%\n",
+                    what, median(overs), quantile(overs, 0.25), quantile(overs, 0.75), ofMedians(), ofLeast());
+    }
+};
 
 void benchProfessional(int rounds)
 {
@@ -491,13 +557,16 @@ void benchProfessional(int rounds)
     }
     const QString only = qEnvironmentVariable("QM_BENCH_ONLY");
     if (only == QLatin1String("window") || only == QLatin1String("models")) {
-        const Timed t = only == QLatin1String("window") ? timeWindow(server) : timeModels(server);
-        std::printf("  %-22s %7.3f s  %8.1f entries/s, processor %.3f s\n", qPrintable(only), t.secs,
-                    kEntries / t.secs, t.cpu);
+        for (int r = 0; r < rounds; ++r) {
+            const Timed t = only == QLatin1String("window") ? timeWindow(server) : timeModels(server);
+            std::printf("  %-22s %7.3f s  %8.1f entries/s, processor %.3f s, main thread %.3f s\n", qPrintable(only),
+                        t.secs, kEntries / t.secs, t.cpu, t.mainCpu);
+        }
         return;
     }
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
-    QList<double> windows, models, ratios, overs, cpuOvers;
+    Sides wall, cpu, mainCpu;
+    QList<double> ratios;
     for (int r = 0; r < rounds; ++r) {
         // Taking turns at going first: whatever the machine does meanwhile falls on both.
         Timed w, m;
@@ -510,25 +579,28 @@ void benchProfessional(int rounds)
         }
         const double one = curl.isEmpty() ? 0 : bench::runCurlOneProcess(server, curl);
         std::printf("  round %d: window %.3f s (%.1f/s), models %.3f s (%.1f/s), window over models %+.1f %%, "
-                    "processor %.3f s vs %.3f s (%+.1f %%)",
-                    r + 1, w.secs, kEntries / w.secs, m.secs, kEntries / m.secs, (w.secs / m.secs - 1) * 100, w.cpu,
-                    m.cpu, (w.cpu / m.cpu - 1) * 100);
+                    "processor %.3f s vs %.3f s (%+.1f %%), main thread %.3f s vs %.3f s (%+.1f %%)",
+                    r + 1, w.secs, kEntries / w.secs, m.secs, kEntries / m.secs, percentOver(w.secs, m.secs), w.cpu,
+                    m.cpu, percentOver(w.cpu, m.cpu), w.mainCpu, m.mainCpu, percentOver(w.mainCpu, m.mainCpu));
         if (one > 0) {
             std::printf(", curl %.3f s (%.1f/s), window to curl %.3f", one, kEntries / one, one / w.secs);
             ratios.append(one / w.secs);
         }
         std::printf("\n");
-        windows.append(w.secs);
-        models.append(m.secs);
-        overs.append((w.secs / m.secs - 1) * 100);
-        cpuOvers.append((w.cpu / m.cpu - 1) * 100);
+        wall.add(w.secs, m.secs);
+        cpu.add(w.cpu, m.cpu);
+        mainCpu.add(w.mainCpu, m.mainCpu);
     }
-    const double window = median(windows);
-    const double model = median(models);
-    std::printf("  through the window     %7.3f s  %8.1f entries/s (median; goal >= 1000)\n", window, kEntries / window);
-    std::printf("  models alone           %7.3f s  %8.1f entries/s (median)\n", model, kEntries / model);
-    std::printf("  window over models: %+.1f %% (median of the rounds; goal <= +10 %%), processor time %+.1f %%\n",
-                median(overs), median(cpuOvers));
+    std::printf("  through the window     %7.3f s  %8.1f entries/s (median; goal >= 1000), least %.3f s\n",
+                median(wall.window), kEntries / median(wall.window), least(wall.window));
+    std::printf("  models alone           %7.3f s  %8.1f entries/s (median), least %.3f s\n", median(wall.models),
+                kEntries / median(wall.models), least(wall.models));
+    wall.print("wall time:");
+    cpu.print("processor time:");
+    mainCpu.print("main thread:");
+    const double worst = std::max({median(wall.overs), wall.ofMedians(), wall.ofLeast()});
+    std::printf("  window over models: %+.1f %% at most of the three wall figures (goal <= +10 %%: %s)\n", worst,
+                worst <= 10 ? "met" : "not met");
     if (curl.isEmpty()) {
         std::printf("  curl not found: no reference figure\n");
     } else {
@@ -556,7 +628,8 @@ int main(int argc, char **argv)
     // The program's own browser profile (disk cache, cookies), in a folder of the run.
     common::BrowserProfile::Scope profile(QStringLiteral("quillmoss-bench"), profileDir.path());
     if (which.isEmpty() || which == QLatin1String("professional")) {
-        benchProfessional(which.isEmpty() ? 1 : qMax(1, args.value(1).toInt()));
+        // Ten rounds by default: one round alone swings by tens of percent on a shared machine.
+        benchProfessional(args.value(1).toInt() > 0 ? args.value(1).toInt() : 10);
     }
     if (which.isEmpty() || which == QLatin1String("articles")) {
         benchArticles(pages, qMax(1, args.value(2).toInt()));
