@@ -9,6 +9,7 @@
 #include "test_doubles.h"
 #include "web_wait.h"
 
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -173,6 +174,46 @@ private slots:
         QCOMPARE(shown(), QStringList({"a.txt", "c.txt", "d.txt", "e.txt", "f.txt"}));
         QCOMPARE(r.pane->fileList()->currentItem()->text(), QStringLiteral("d.txt"));
         QCOMPARE(r.pane->fileNames(), shown());
+    }
+
+    // A layout of a folder of many files measures one row, not every name, and the widest
+    // name still fits its row, whichever row it is on.
+    void layoutMeasuresOneRow()
+    {
+        Rig r;
+        const QString wide = QString("第%1章 山中有雪雪落无声少年推门而出望见远处灯火如豆.txt").arg(123);
+        for (int i = 0; i < 400; ++i) {
+            writeBytes(r.path(QString("%1.txt").arg(i, 3, 10, QChar('0'))), "x");
+        }
+        writeBytes(r.path(wide), "x");
+        r.pane->refresh();
+        QListWidget *list = r.pane->fileList();
+        QCOMPARE(list->count(), 401);
+        // Counts what the view asks of the pane's delegate.
+        struct Counting final : QAbstractItemDelegate {
+            QAbstractItemDelegate *inner = nullptr;
+            mutable int sizes = 0;
+            void paint(QPainter *p, const QStyleOptionViewItem &o, const QModelIndex &i) const override
+            {
+                inner->paint(p, o, i);
+            }
+            QSize sizeHint(const QStyleOptionViewItem &o, const QModelIndex &i) const override
+            {
+                ++sizes;
+                return inner->sizeHint(o, i);
+            }
+        } counting;
+        counting.inner = list->itemDelegate();
+        list->setItemDelegate(&counting);
+        list->doItemsLayout();
+        QVERIFY2(counting.sizes <= 2, qPrintable(QString("%1 rows measured").arg(counting.sizes)));
+        const QListWidgetItem *wideItem = list->findItems(wide, Qt::MatchExactly).value(0);
+        QVERIFY(wideItem);
+        const int needed = list->fontMetrics().horizontalAdvance(wide);
+        QVERIFY2(list->visualItemRect(wideItem).width() >= needed,
+                 qPrintable(QString("%1 < %2").arg(list->visualItemRect(wideItem).width()).arg(needed)));
+        QVERIFY(list->visualItemRect(list->item(0)).width() >= needed);
+        list->setItemDelegate(counting.inner);
     }
 
     void driveChange()

@@ -23,10 +23,12 @@
 #include <QMouseEvent>
 #include <QStorageInfo>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace quillmoss::shell {
@@ -36,6 +38,29 @@ constexpr int kPathRole = Qt::UserRole;
 
 QString cleanFolder(const QString &path) { return QDir::cleanPath(QDir(path).absolutePath()); }
 constexpr int kPaceMs = 250;
+
+// Every row of the file list as wide as its widest name: the view then lays out thousands of
+// files without measuring each one, and the widest name still fits and scrolls into view.
+class WidestNameDelegate final : public QStyledItemDelegate {
+public:
+    WidestNameDelegate(std::function<QString()> widest, QObject *parent)
+        : QStyledItemDelegate(parent), m_widest(std::move(widest))
+    {
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        opt.text = m_widest();
+        const QWidget *widget = option.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), widget);
+    }
+
+private:
+    std::function<QString()> m_widest;
+};
 } // namespace
 
 FilePane::FilePane(QWidget *parent) : QWidget(parent), m_fillPacer(kPaceMs, [this] { fillFiles(); })
@@ -64,6 +89,8 @@ FilePane::FilePane(QWidget *parent) : QWidget(parent), m_fillPacer(kPaceMs, [thi
     box->addWidget(m_type);
 
     m_dirs->setIconSize(QSize(16, 16));
+    m_files->setUniformItemSizes(true);
+    m_files->setItemDelegate(new WidestNameDelegate([this] { return widestName(); }, m_files));
     m_files->setMouseTracking(true);
     m_files->viewport()->installEventFilter(this);
     m_dirs->viewport()->installEventFilter(this);
@@ -287,6 +314,44 @@ void FilePane::fillFiles()
     const int again = int(m_names.indexOf(selected));
     m_files->setCurrentRow(again);
     m_filling = false;
+}
+
+QString FilePane::widestName() const
+{
+    const QFontMetrics fm(m_files->font());
+    if (m_advanceFont != m_files->font()) {
+        m_advanceFont = m_files->font();
+        m_advances.clear();
+    }
+    // Summed advances of single characters pick the few widest candidates at little cost; only
+    // those are measured as drawn (kerning and shaping may reorder close ones).
+    QList<std::pair<int, qsizetype>> approx; // (width, index)
+    approx.reserve(m_names.size());
+    for (qsizetype i = 0; i < m_names.size(); ++i) {
+        int w = 0;
+        for (const QChar c : m_names.at(i)) {
+            auto it = m_advances.find(c.unicode());
+            if (it == m_advances.end()) {
+                it = m_advances.insert(c.unicode(), fm.horizontalAdvance(c));
+            }
+            w += *it;
+        }
+        approx.append({w, i});
+    }
+    const qsizetype candidates = qMin<qsizetype>(approx.size(), 16);
+    std::partial_sort(approx.begin(), approx.begin() + candidates, approx.end(),
+                      [](const auto &a, const auto &b) { return a.first > b.first; });
+    QString widest;
+    int widestWidth = -1;
+    for (qsizetype i = 0; i < candidates; ++i) {
+        const QString &name = m_names.at(approx.at(i).second);
+        const int w = fm.horizontalAdvance(name);
+        if (w > widestWidth) {
+            widest = name;
+            widestWidth = w;
+        }
+    }
+    return widest;
 }
 
 void FilePane::openSelectedFile()

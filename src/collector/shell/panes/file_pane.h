@@ -4,6 +4,7 @@
 #include "collector/files/file_list.h"
 #include "common/ui/pacer.h"
 
+#include <QFont>
 #include <QHash>
 #include <QWidget>
 
@@ -103,6 +104,8 @@ private:
     void fillFiles();
     void fillPending() const;
     void updateToolTip(const QPoint &viewportPos);
+    // The name that takes the most room in the file list's font.
+    QString widestName() const;
 
     QComboBox *m_drive = nullptr;
     QListWidget *m_dirs = nullptr;
@@ -130,6 +133,8 @@ private:
     bool m_paced = false;
     int m_listings = 0;
     common::Pacer m_fillPacer;
+    mutable QFont m_advanceFont;
+    mutable QHash<char16_t, int> m_advances; // advance of each character in m_advanceFont
 };
 
 } // namespace quillmoss::shell
