@@ -98,7 +98,11 @@ EditorPane::EditorPane(QWidget *parent)
 QString EditorPane::text() const
 {
     if (m_hasPending) {
-        return m_pendingLogical;
+        // Worked out when first asked: during a run most texts are replaced unread.
+        if (!m_pendingLogical) {
+            m_pendingLogical = asShown(m_pendingPlain);
+        }
+        return *m_pendingLogical;
     }
     // toRawText keeps no-break spaces, which toPlainText would turn into spaces.
     return toCrLf(document()->toRawText());
@@ -108,13 +112,13 @@ void EditorPane::setText(const QString &text)
 {
     if (m_paced) {
         m_pendingPlain = text;
-        m_pendingLogical = asShown(text);
+        m_pendingLogical.reset();
         m_hasPending = true;
         m_pacer.request();
     } else {
         m_hasPending = false;
         m_pendingPlain.clear();
-        m_pendingLogical.clear();
+        m_pendingLogical.reset();
         showText(text);
     }
     Q_EMIT textReplaced();
@@ -136,7 +140,7 @@ void EditorPane::showPending() const
     auto *self = const_cast<EditorPane *>(this);
     self->m_hasPending = false;
     const QString text = std::exchange(self->m_pendingPlain, QString());
-    self->m_pendingLogical.clear();
+    self->m_pendingLogical.reset();
     self->showText(text);
 }
 

@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QString>
 
+#include <optional>
+
 class QMenu;
 class QAction;
 
@@ -74,7 +76,7 @@ private:
     bool m_paced = false;
     // The text the widget does not show yet, as text() gives it (CR LF line breaks).
     QString m_pendingPlain;
-    QString m_pendingLogical;
+    mutable std::optional<QString> m_pendingLogical;
     bool m_hasPending = false;
     int m_shown = 0;
     common::Pacer m_pacer;
