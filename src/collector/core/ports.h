@@ -87,6 +87,13 @@ public:
     // The folder with a trailing "/".
     virtual QString saveFolder() const = 0;
     virtual void refresh() = 0;
+    // A file was just written at path (a run's entry): a pane that knows its list can add the
+    // file without reading the folder again.
+    virtual void fileSaved(const QString &path)
+    {
+        Q_UNUSED(path);
+        refresh();
+    }
     // The file type filter of the file list, such as "*.txt;*.csv".
     virtual void setPattern(const QString &pattern) = 0;
 };

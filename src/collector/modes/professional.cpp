@@ -246,7 +246,11 @@ void ProfessionalRunner::onSaved(const SlotPtr &slot, const QString &written)
     slot->saving = false;
     slot->written = written;
     if (m_driver) {
-        m_driver->context().files->refresh();
+        if (written.isEmpty()) {
+            m_driver->context().files->refresh();
+        } else {
+            m_driver->context().files->fileSaved(written);
+        }
     }
     finishSaved();
     fill();

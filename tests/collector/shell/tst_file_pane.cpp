@@ -176,6 +176,60 @@ private slots:
         QCOMPARE(r.pane->fileNames(), shown());
     }
 
+    // During a run a saved file joins the list at its place without the folder being read
+    // again: the list ends as a listing would show it, the pattern and the selection kept.
+    // A refresh still reads the folder, and so does the run's end.
+    void savedFilesJoinWithoutListing()
+    {
+        Rig r;
+        writeBytes(r.path("m.txt"), "x");
+        QVERIFY(QDir(r.dir.path()).mkdir("sub"));
+        r.pane->refresh();
+        r.pane->setSelectedIndex(0);
+        r.pane->setPaced(true);
+        const int before = r.pane->listings();
+        engine::FilePanePort &port = *r.pane;
+        const QStringList saved{"第10章.txt", "a10.txt", "B.txt", "第2章.txt", "a9.txt", "A2.TXT", "m.txt",
+                                "z.jpg",      ".hidden.txt", "_x.txt", "b1.txt", "a9.txt", "Zeta 1.txt"};
+        for (const QString &name : saved) {
+            writeBytes(r.path(name), "x");
+            port.fileSaved(r.path(name));
+        }
+        const QStringList listed = files::listFiles(r.dir.path(), "*.txt");
+        QCOMPARE(listed.size(), 10);
+        QCOMPARE(r.pane->fileNames(), listed);
+        QStringList shown;
+        for (int i = 0; i < r.pane->fileList()->count(); ++i) {
+            shown << r.pane->fileList()->item(i)->text();
+        }
+        QCOMPARE(shown, listed);
+        QCOMPARE(r.pane->fileList()->currentItem()->text(), QString("m.txt"));
+        QCOMPARE(r.pane->listings(), before);
+
+        // A file elsewhere, or a refresh, reads the folder: a file gone by hand goes.
+        writeBytes(r.path("sub/c.txt"), "x");
+        port.fileSaved(r.path("sub/c.txt"));
+        QVERIFY(QFile::remove(r.path("a10.txt")));
+        QVERIFY(!r.pane->fileNames().contains("a10.txt"));
+        QCOMPARE(r.pane->listings(), before + 1);
+        writeBytes(r.path("n.txt"), "x");
+        port.fileSaved(r.path("n.txt"));
+        r.pane->setPaced(false);
+        QCOMPARE(r.pane->fileNames(), files::listFiles(r.dir.path(), "*.txt"));
+        QCOMPARE(r.pane->listings(), before + 2);
+
+        // Any pattern, as the listing takes it.
+        r.pane->setPattern("a?.txt;*.JPG");
+        r.pane->setPaced(true);
+        for (const QString &name : {"a5.txt", "abc.txt", "y.jpg", "y.jpeg"}) {
+            writeBytes(r.path(name), "x");
+            port.fileSaved(r.path(name));
+        }
+        QCOMPARE(r.pane->fileNames(), files::listFiles(r.dir.path(), "a?.txt;*.JPG"));
+        QCOMPARE(r.pane->fileNames(), QStringList({"A2.TXT", "a5.txt", "a9.txt", "y.jpg", "z.jpg"}));
+        QCOMPARE(r.pane->listings(), before + 3);
+    }
+
     // A layout of a folder of many files measures one row, not every name, and the widest
     // name still fits its row, whichever row it is on.
     void layoutMeasuresOneRow()

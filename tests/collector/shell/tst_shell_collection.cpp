@@ -395,7 +395,7 @@ void TstShellCollection::browserEventsOfTheWindow()
 }
 
 // A professional run of 1,000 small entries: the editor ends on the last entry's text and the
-// file pane lists every file, while the folder was listed only a few times a second.
+// file pane lists every file, while the folder was listed only at the run's start and end.
 void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
 {
     constexpr int kEntries = 1000;
@@ -444,9 +444,9 @@ void TstShellCollection::thousandEntriesKeepTheWindowCurrent()
     QVERIFY(win.file("第1000章.txt").contains("正文1000。"));
     QVERIFY(win.w->editor().text().contains("正文1000。"));
     QVERIFY(win.find<QPlainTextEdit>("Text1")->toPlainText().contains("又一行1000。"));
-    // Four a second at most, plus the first and the last; far fewer than one per file.
-    QVERIFY2(listed <= 4 * seconds + 3, qPrintable(QString("%1 listings in %2 s").arg(listed).arg(seconds)));
-    QVERIFY2(listed < kEntries / 4, qPrintable(QString("%1 listings").arg(listed)));
+    // The saved files join the list as they come: the folder is read when the run starts and
+    // once more at its end, not every few moments as it grows.
+    QVERIFY2(listed <= 2, qPrintable(QString("%1 listings in %2 s").arg(listed).arg(seconds)));
 
     // List1: every entry checked and shown as the model has it, the current row on the
     // model's current entry; the marks and the current row moved a few times a second.

@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -63,7 +64,7 @@ private:
 };
 } // namespace
 
-FilePane::FilePane(QWidget *parent) : QWidget(parent), m_fillPacer(kPaceMs, [this] { fillFiles(); })
+FilePane::FilePane(QWidget *parent) : QWidget(parent), m_fillPacer(kPaceMs, [this] { showSaved(); })
 {
     setObjectName(QStringLiteral("FilePane"));
     m_drive = new QComboBox(this);
@@ -134,10 +135,52 @@ QString FilePane::folder() const { return files::withSlash(m_folder); }
 void FilePane::refresh()
 {
     if (m_paced) {
+        m_listingDue = true;
         m_fillPacer.request();
     } else {
         fillFiles();
     }
+}
+
+void FilePane::fileSaved(const QString &path)
+{
+    // A run writes into the save folder by the name it gives: that path is told at a glance.
+    const QString inFolder = folder();
+    const bool here = path.startsWith(inFolder) && !QStringView(path).sliced(inFolder.size()).contains(u'/');
+    if (!m_paced || m_listingDue || !here) {
+        refresh();
+        return;
+    }
+    // As the listing would take it or leave it out: the type pattern, and no hidden files.
+    const QString name = path.sliced(inFolder.size());
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.')) || !matchesPattern(name)) {
+        return;
+    }
+    m_saved.append(name);
+    m_fillPacer.request();
+}
+
+bool FilePane::matchesPattern(const QString &name) const
+{
+    if (m_patternFor != m_pattern) {
+        m_patternFor = m_pattern;
+        m_patternSuffixes.clear();
+        m_patternWildcards.clear();
+        for (const QString &p : files::patternList(m_pattern)) {
+            // The usual "*.txt" is an ending to compare; anything else a wildcard to match.
+            const QStringView rest = QStringView(p).sliced(1);
+            if (p.startsWith(QLatin1Char('*')) && !rest.contains(u'*') && !rest.contains(u'?') &&
+                !rest.contains(u'[')) {
+                m_patternSuffixes.append(rest.toString());
+            } else {
+                m_patternWildcards.append(QRegularExpression::fromWildcard(p, Qt::CaseInsensitive));
+            }
+        }
+    }
+    return std::any_of(m_patternSuffixes.cbegin(), m_patternSuffixes.cend(),
+                       [&name](const QString &s) { return name.endsWith(s, Qt::CaseInsensitive); }) ||
+           std::any_of(m_patternWildcards.cbegin(), m_patternWildcards.cend(),
+                       [&name](const QRegularExpression &w) { return w.match(name).hasMatch(); });
 }
 
 void FilePane::setPaced(bool paced)
@@ -145,7 +188,37 @@ void FilePane::setPaced(bool paced)
     m_paced = paced;
     if (!paced) {
         m_fillPacer.flush();
+        // A run's end shows the folder as it is, whatever else wrote to it meanwhile.
+        if (m_unlisted) {
+            fillFiles();
+        }
     }
+}
+
+void FilePane::showSaved()
+{
+    if (m_listingDue) {
+        fillFiles();
+        return;
+    }
+    if (m_saved.isEmpty()) {
+        return;
+    }
+    // The listing's order: by name, letters of either case alike.
+    const auto before = [](const QString &a, const QString &b) { return a.toLower() < b.toLower(); };
+    QStringList names = m_names;
+    for (const QString &name : std::as_const(m_saved)) {
+        auto at = std::lower_bound(names.begin(), names.end(), name, before);
+        while (at != names.end() && at->compare(name, Qt::CaseInsensitive) == 0 && *at != name) {
+            ++at;
+        }
+        if (at == names.end() || *at != name) {
+            names.insert(at, name);
+        }
+    }
+    m_saved.clear();
+    m_unlisted = true;
+    showNames(std::move(names));
 }
 
 void FilePane::fillPending() const
@@ -283,10 +356,17 @@ void FilePane::fillFolders()
 
 void FilePane::fillFiles()
 {
+    ++m_listings;
+    m_listingDue = false;
+    m_unlisted = false;
+    m_saved.clear();
+    showNames(files::listFiles(m_folder, m_pattern));
+}
+
+void FilePane::showNames(QStringList names)
+{
     const QString selected = m_names.value(m_files->currentRow());
     m_filling = true;
-    ++m_listings;
-    QStringList names = files::listFiles(m_folder, m_pattern);
     if (names != m_names) {
         // A run only adds files: the items shown stay and the new ones go in at their places,
         // instead of every item made and laid out again as the folder grows.

@@ -6,6 +6,7 @@
 
 #include <QFont>
 #include <QHash>
+#include <QRegularExpression>
 #include <QWidget>
 
 #include <functional>
@@ -47,6 +48,7 @@ public:
     QString saveFolder() const override { return folder(); }
     QString folder() const override;
     void refresh() override;
+    void fileSaved(const QString &path) override;
     void setPattern(const QString &pattern) override;
     QStringList fileNames() const override;
     int selectedIndex() const override;
@@ -59,9 +61,10 @@ public:
     bool setDrive(const QString &rootPath);
     // Refreshes the folder list only.
     void refreshFolders();
-    // During a run a file is saved after every entry: the file list is then read again at most
-    // a few times a second, and what the list commands see is brought up to date first.
-    // Turning it off lists the folder now if a refresh waits.
+    // During a run a file is saved after every entry: the saved files join the file list and
+    // a refresh reads the folder again, each at most a few times a second; what the list
+    // commands see is brought up to date first. Turning it off shows what waits, and reads the
+    // folder once if files joined without it.
     void setPaced(bool paced);
     // How many times the file list was read from the folder.
     int listings() const { return m_listings; }
@@ -102,7 +105,14 @@ private:
     void syncDrive();
     void fillFolders();
     void fillFiles();
+    // Shows names (in the listing's order) as the file list, keeping the items that stay.
+    void showNames(QStringList names);
+    // The paced update: the folder read again if a refresh asked for it, else the saved
+    // files put in at their places.
+    void showSaved();
     void fillPending() const;
+    // Whether the file list's type pattern takes name, as a listing of the folder would.
+    bool matchesPattern(const QString &name) const;
     void updateToolTip(const QPoint &viewportPos);
     // The name that takes the most room in the file list's font.
     QString widestName() const;
@@ -131,6 +141,12 @@ private:
     bool m_filling = false;
     bool m_openedByRowChange = false;
     bool m_paced = false;
+    bool m_listingDue = false; // a paced refresh waits
+    bool m_unlisted = false;   // names were added since the folder was last read
+    QStringList m_saved;       // saved files waiting to be shown
+    mutable QString m_patternFor; // the pattern m_patternWildcards were made from
+    mutable QStringList m_patternSuffixes;
+    mutable QList<QRegularExpression> m_patternWildcards;
     int m_listings = 0;
     common::Pacer m_fillPacer;
     mutable QFont m_advanceFont;
