@@ -25,6 +25,10 @@
 // The rounds' ratios are given with their middle half, to show how far one round can be trusted.
 // The verdict on the goal takes the largest of the three wall figures, not the kindest.
 // With QM_BENCH_ONLY its side runs the rounds given.
+// QM_BENCH_EVENTS adds to each side of a round the main thread's processor time in the events
+// it handled, by receiver: widgets (painting, layout, a view's delayed item layout), timers
+// (the paced panels' updates among them) and the rest (the network replies, the runner's
+// calls). Processor time, not wall time: another process taking the core does not count.
 #include "bench_server.h"
 #include "bench_support.h"
 #include "collector/shell/window/main_window.h"
@@ -41,12 +45,15 @@
 #include <QRadioButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -72,6 +79,51 @@ double threadCpuSeconds()
     getrusage(RUSAGE_THREAD, &u);
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
 }
+
+// The main thread's processor seconds in the events it handled, each event's own (less the
+// events handled inside it), by receiver.
+struct EventTimes {
+    double widgets = 0;
+    double timers = 0;
+    double other = 0;
+};
+
+class TimingApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool timing = false;
+    EventTimes times;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!timing || QThread::currentThread() != thread()) {
+            return QApplication::notify(receiver, event);
+        }
+        // Told before the event: the receiver may be deleted by it.
+        double &into = receiver->isWidgetType() || receiver->isWindowType() ? times.widgets
+                       : qobject_cast<QTimer *>(receiver)                   ? times.timers
+                                                                            : times.other;
+        const double start = threadClock();
+        const double outerInner = std::exchange(m_inner, 0.0);
+        const bool handled = QApplication::notify(receiver, event);
+        const double whole = threadClock() - start;
+        into += whole - m_inner;
+        m_inner = outerInner + whole;
+        return handled;
+    }
+
+private:
+    static double threadClock()
+    {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return t.tv_sec + t.tv_nsec / 1e9;
+    }
+    double m_inner = 0; // the events' time handled inside the current one
+};
+
+TimingApplication *timingApp() { return static_cast<TimingApplication *>(QCoreApplication::instance()); }
 
 // Processor seconds of each of the browser engine's processes (the renderer, the zygotes: every
 // process descended from this one), which getrusage does not see while they run.
@@ -123,6 +175,41 @@ double engineCpuSince(const QHash<int, double> &before)
     return total;
 }
 
+// The seconds and processor seconds of one side of the comparison, with the end of its run's
+// disk sync, so that the sync does not fall into the other side's run.
+struct Timed {
+    double secs = 0;
+    double cpu = 0;
+    double mainCpu = 0;
+    EventTimes events;
+};
+
+// With QM_BENCH_EVENTS set, times the main thread's events over a run.
+class EventTiming {
+public:
+    explicit EventTiming(Timed *into) : m_into(into)
+    {
+        timingApp()->times = {};
+        timingApp()->timing = on();
+    }
+    ~EventTiming()
+    {
+        timingApp()->timing = false;
+        m_into->events = timingApp()->times;
+    }
+    Q_DISABLE_COPY_MOVE(EventTiming)
+    static bool on() { return qEnvironmentVariableIsSet("QM_BENCH_EVENTS"); }
+
+private:
+    Timed *m_into;
+};
+
+void printEvents(const char *side, const EventTimes &e)
+{
+    std::printf("    %-7s events: widgets %6.1f ms, timers %6.1f ms, the rest %6.1f ms\n", side, e.widgets * 1000,
+                e.timers * 1000, e.other * 1000);
+}
+
 // Starts a mode from the window's menu as a user does and waits for the run's end: its wall
 // seconds, and the processor seconds into cpu (the main thread's into mainCpu when given).
 double runMode(shell::MainWindow &window, engine::CollectionMode mode, double *cpu, double *mainCpu = nullptr)
@@ -171,7 +258,7 @@ struct ShownWindow {
     int savedFiles() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size()); }
 };
 
-double runWindow(bench::ServerThread &server, int *saved, double *cpu, double *mainCpu)
+double runWindow(bench::ServerThread &server, int *saved, Timed *timed)
 {
     ShownWindow shown;
     shell::MainWindow &window = *shown.window;
@@ -185,7 +272,8 @@ double runWindow(bench::ServerThread &server, int *saved, double *cpu, double *m
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
-    const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, cpu, mainCpu);
+    const EventTiming events(timed);
+    const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, &timed->cpu, &timed->mainCpu);
     *saved = shown.savedFiles();
     return secs;
 }
@@ -467,19 +555,11 @@ void benchArticles(int pages, int rounds)
                 window.stray, models.requests, models.stray);
 }
 
-// The seconds and processor seconds of one side of the comparison, with the end of its run's
-// disk sync, so that the sync does not fall into the other side's run.
-struct Timed {
-    double secs = 0;
-    double cpu = 0;
-    double mainCpu = 0;
-};
-
 Timed timeWindow(bench::ServerThread &server)
 {
     Timed t;
     int saved = 0;
-    t.secs = runWindow(server, &saved, &t.cpu, &t.mainCpu);
+    t.secs = runWindow(server, &saved, &t);
     if (saved != kEntries) {
         std::printf("  WARNING: the window saved %d of %d\n", saved, kEntries);
     }
@@ -492,7 +572,10 @@ Timed timeModels(bench::ServerThread &server)
     Timed t;
     const double cpu0 = cpuSeconds();
     const double main0 = threadCpuSeconds();
-    t.secs = runModels(server);
+    {
+        const EventTiming events(&t);
+        t.secs = runModels(server);
+    }
     t.cpu = cpuSeconds() - cpu0;
     t.mainCpu = threadCpuSeconds() - main0;
     QThreadPool::globalInstance()->waitForDone();
@@ -561,12 +644,15 @@ void benchProfessional(int rounds)
             const Timed t = only == QLatin1String("window") ? timeWindow(server) : timeModels(server);
             std::printf("  %-22s %7.3f s  %8.1f entries/s, processor %.3f s, main thread %.3f s\n", qPrintable(only),
                         t.secs, kEntries / t.secs, t.cpu, t.mainCpu);
+            if (EventTiming::on()) {
+                printEvents(qPrintable(only), t.events);
+            }
         }
         return;
     }
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     Sides wall, cpu, mainCpu;
-    QList<double> ratios;
+    QList<double> ratios, widgetEvents, ownEvents, ownShares;
     for (int r = 0; r < rounds; ++r) {
         // Taking turns at going first: whatever the machine does meanwhile falls on both.
         Timed w, m;
@@ -587,6 +673,13 @@ void benchProfessional(int rounds)
             ratios.append(one / w.secs);
         }
         std::printf("\n");
+        if (EventTiming::on()) {
+            printEvents("window", w.events);
+            printEvents("models", m.events);
+            widgetEvents.append(w.events.widgets * 1000);
+            ownEvents.append((w.events.widgets + w.events.timers - m.events.widgets - m.events.timers) * 1000);
+            ownShares.append((w.events.widgets + w.events.timers - m.events.widgets - m.events.timers) / w.secs * 100);
+        }
         wall.add(w.secs, m.secs);
         cpu.add(w.cpu, m.cpu);
         mainCpu.add(w.mainCpu, m.mainCpu);
@@ -598,6 +691,13 @@ void benchProfessional(int rounds)
     wall.print("wall time:");
     cpu.print("processor time:");
     mainCpu.print("main thread:");
+    if (EventTiming::on()) {
+        // The rest (the network replies, the runner) is the same work on both sides and moves
+        // with the machine by more than the window's own work: it is left out.
+        std::printf("  the window's own events (medians): widgets %.1f ms; widgets and timers over the models' "
+                    "%.1f ms, %.1f %% of the window's run\n",
+                    median(widgetEvents), median(ownEvents), median(ownShares));
+    }
     const double worst = std::max({median(wall.overs), wall.ofMedians(), wall.ofLeast()});
     std::printf("  window over models: %+.1f %% at most of the three wall figures (goal <= +10 %%: %s)\n", worst,
                 worst <= 10 ? "met" : "not met");
@@ -620,7 +720,7 @@ int main(int argc, char **argv)
     // Removed after the application: the engine writes into the profile's folder until it
     // shuts down.
     QTemporaryDir profileDir;
-    QApplication app(argc, argv);
+    TimingApplication app(argc, argv);
     QStandardPaths::setTestModeEnabled(true); // tasks and settings away from the user's
     const QStringList args = app.arguments().mid(1);
     const QString which = args.value(0);
