@@ -278,13 +278,21 @@ double runWindow(bench::ServerThread &server, int *saved, Timed *timed)
     return secs;
 }
 
-double runModels(bench::ServerThread &server)
+// The run's processor times as the window's are taken: around the run alone, without making
+// and removing its folder of 1,000 files.
+double runModels(bench::ServerThread &server, Timed *timed)
 {
     bench::Run run(QStringLiteral("<!--s-->"), QStringLiteral("<!--e-->"));
     for (int i = 0; i < kEntries; ++i) {
         run.urls.append(server.url(i));
     }
-    return bench::runProfessional(run);
+    const EventTiming events(timed);
+    const double cpu0 = cpuSeconds();
+    const double main0 = threadCpuSeconds();
+    const double secs = bench::runProfessional(run);
+    timed->cpu = cpuSeconds() - cpu0;
+    timed->mainCpu = threadCpuSeconds() - main0;
+    return secs;
 }
 
 // ---- OnePageArticles in the browser
@@ -570,14 +578,7 @@ Timed timeWindow(bench::ServerThread &server)
 Timed timeModels(bench::ServerThread &server)
 {
     Timed t;
-    const double cpu0 = cpuSeconds();
-    const double main0 = threadCpuSeconds();
-    {
-        const EventTiming events(&t);
-        t.secs = runModels(server);
-    }
-    t.cpu = cpuSeconds() - cpu0;
-    t.mainCpu = threadCpuSeconds() - main0;
+    t.secs = runModels(server, &t);
     QThreadPool::globalInstance()->waitForDone();
     return t;
 }
