@@ -31,6 +31,7 @@
 // calls). Processor time, not wall time: another process taking the core does not count.
 #include "bench_server.h"
 #include "bench_support.h"
+#include "collector/shell/dialogs/book_commands.h"
 #include "collector/shell/window/main_window.h"
 #include "common/web/engine_flags.h"
 #include "common/webengine/browser_profile.h"
@@ -182,6 +183,7 @@ struct Timed {
     double cpu = 0;
     double mainCpu = 0;
     EventTimes events;
+    double audit = 0; // the window's audit of the run's files, after the run
 };
 
 // With QM_BENCH_EVENTS set, times the main thread's events over a run.
@@ -272,8 +274,22 @@ double runWindow(bench::ServerThread &server, int *saved, Timed *timed)
     QEventLoop settle;
     QTimer::singleShot(1000, &settle, &QEventLoop::quit);
     settle.exec();
-    const EventTiming events(timed);
-    const double secs = runMode(window, engine::CollectionMode::ProfessionalArticles, &timed->cpu, &timed->mainCpu);
+    double secs = 0;
+    {
+        const EventTiming events(timed);
+        secs = runMode(window, engine::CollectionMode::ProfessionalArticles, &timed->cpu, &timed->mainCpu);
+    }
+    // The window audits the run's files once the run has ended, on a thread of its own: waited
+    // for here, so that it does not fall into the other side's run, and timed on its own.
+    if (auto *books = window.findChild<shell::BookCommands *>()) {
+        QEventLoop audit;
+        QObject::connect(books, &shell::BookCommands::runChecked, &audit, &QEventLoop::quit);
+        QTimer::singleShot(10000, &audit, &QEventLoop::quit);
+        QElapsedTimer t;
+        t.start();
+        audit.exec();
+        timed->audit = t.nsecsElapsed() / 1e9;
+    }
     *saved = shown.savedFiles();
     return secs;
 }
@@ -283,6 +299,9 @@ double runWindow(bench::ServerThread &server, int *saved, Timed *timed)
 double runModels(bench::ServerThread &server, Timed *timed)
 {
     bench::Run run(QStringLiteral("<!--s-->"), QStringLiteral("<!--e-->"));
+    // Files named by the program's default rule, as the window names them: both sides do the
+    // same work.
+    run.settings.setNamingRule(engine::MemorySettings().namingRule());
     for (int i = 0; i < kEntries; ++i) {
         run.urls.append(server.url(i));
     }
@@ -653,7 +672,7 @@ void benchProfessional(int rounds)
     }
     const QString curl = QStandardPaths::findExecutable(QStringLiteral("curl"));
     Sides wall, cpu, mainCpu;
-    QList<double> ratios, widgetEvents, ownEvents, ownShares;
+    QList<double> ratios, widgetEvents, ownEvents, ownShares, audits;
     for (int r = 0; r < rounds; ++r) {
         // Taking turns at going first: whatever the machine does meanwhile falls on both.
         Timed w, m;
@@ -681,6 +700,7 @@ void benchProfessional(int rounds)
             ownEvents.append((w.events.widgets + w.events.timers - m.events.widgets - m.events.timers) * 1000);
             ownShares.append((w.events.widgets + w.events.timers - m.events.widgets - m.events.timers) / w.secs * 100);
         }
+        audits.append(w.audit);
         wall.add(w.secs, m.secs);
         cpu.add(w.cpu, m.cpu);
         mainCpu.add(w.mainCpu, m.mainCpu);
@@ -699,6 +719,8 @@ void benchProfessional(int rounds)
                     "%.1f ms, %.1f %% of the window's run\n",
                     median(widgetEvents), median(ownEvents), median(ownShares));
     }
+    std::printf("  after its run the window audits the run's files for %.0f ms (median; outside the run's time)\n",
+                median(audits) * 1000);
     const double worst = std::max({median(wall.overs), wall.ofMedians(), wall.ofLeast()});
     std::printf("  window over models: %+.1f %% at most of the three wall figures (goal <= +10 %%: %s)\n", worst,
                 worst <= 10 ? "met" : "not met");
