@@ -263,6 +263,24 @@ struct ShownWindow {
     int savedFiles() const { return int(QDir(dir.path()).entryList({QStringLiteral("*.txt")}, QDir::Files).size()); }
 };
 
+// The window audits a run's files once the run has ended, on a thread of its own: waited for
+// after each run of the window, so that it does not fall into the other side's run; its
+// seconds.
+double waitForRunAudit(shell::MainWindow &window)
+{
+    auto *books = window.findChild<shell::BookCommands *>();
+    if (!books) {
+        return 0;
+    }
+    QEventLoop audit;
+    QObject::connect(books, &shell::BookCommands::runChecked, &audit, &QEventLoop::quit);
+    QTimer::singleShot(10000, &audit, &QEventLoop::quit);
+    QElapsedTimer t;
+    t.start();
+    audit.exec();
+    return t.nsecsElapsed() / 1e9;
+}
+
 double runWindow(bench::ServerThread &server, int *saved, Timed *timed)
 {
     ShownWindow shown;
@@ -282,17 +300,7 @@ double runWindow(bench::ServerThread &server, int *saved, Timed *timed)
         const EventTiming events(timed);
         secs = runMode(window, engine::CollectionMode::ProfessionalArticles, &timed->cpu, &timed->mainCpu);
     }
-    // The window audits the run's files once the run has ended, on a thread of its own: waited
-    // for here, so that it does not fall into the other side's run, and timed on its own.
-    if (auto *books = window.findChild<shell::BookCommands *>()) {
-        QEventLoop audit;
-        QObject::connect(books, &shell::BookCommands::runChecked, &audit, &QEventLoop::quit);
-        QTimer::singleShot(10000, &audit, &QEventLoop::quit);
-        QElapsedTimer t;
-        t.start();
-        audit.exec();
-        timed->audit = t.nsecsElapsed() / 1e9;
-    }
+    timed->audit = waitForRunAudit(window);
     *saved = shown.savedFiles();
     return secs;
 }
@@ -474,6 +482,7 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     const QHash<int, double> engine0 = engineProcessCpu();
     const double secs = runMode(window, engine::CollectionMode::OnePageArticles, cpu);
     *engineCpu = engineCpuSince(engine0);
+    waitForRunAudit(window);
     *saved = shown.savedFiles();
     if (*saved == pages) {
         chaptersSaved(shown.dir.path(), pages);
@@ -482,7 +491,7 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     return secs;
 }
 
-double runModelsArticles(bench::ServerThread &server, int pages, int *saved, double *engineCpu)
+double runModelsArticles(bench::ServerThread &server, int pages, int *saved, double *cpu, double *engineCpu)
 {
     bench::Run run(startMarker(), endMarker());
     run.settings.setText(engine::CollectionSettings::Text::NextPageName, QStringLiteral("下一页"));
@@ -504,12 +513,15 @@ double runModelsArticles(bench::ServerThread &server, int pages, int *saved, dou
     });
     QElapsedTimer t;
     const QHash<int, double> engine0 = engineProcessCpu();
+    // Around the run alone, as the window's: not the warm-up, nor the removal of the folder.
+    const double cpu0 = cpuSeconds();
     t.start();
     driver.StartCollection(engine::CollectionMode::OnePageArticles);
     if (run.job.running) {
         loop.exec();
     }
     const double secs = t.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds() - cpu0;
     *engineCpu = engineCpuSince(engine0);
     *saved = int(run.savedFiles().size());
     if (*saved == pages) {
@@ -537,10 +549,10 @@ void benchArticles(int pages, int rounds)
         double engine = 0;
         const int requests0 = server.requests();
         const int stray0 = server.strayRequests();
-        double cpu = cpuSeconds();
+        double cpu = 0;
         const double secs = isWindow ? runWindowArticles(server, pages, &saved, &cpu, &engine)
-                                     : runModelsArticles(server, pages, &saved, &engine);
-        side.cpu.append(isWindow ? cpu : cpuSeconds() - cpu);
+                                     : runModelsArticles(server, pages, &saved, &cpu, &engine);
+        side.cpu.append(cpu);
         side.secs.append(secs);
         side.engine.append(engine);
         side.requests = server.requests() - requests0;
