@@ -52,6 +52,8 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <array>
@@ -531,6 +533,44 @@ double runModelsArticles(bench::ServerThread &server, int pages, int *saved, dou
     return secs;
 }
 
+// The yardstick: the browser engine alone walking the same pages in a shown view of the
+// window's browser size, with the program's profile, each next page asked for at the end of the
+// last one's load: no capture, no script of ours, no handler, no file. What the window does
+// beyond this is ours to cut; up to this, the engine's navigation is the floor.
+double runEngineAlone(bench::ServerThread &server, int pages, const QSize &size, double *engineCpu)
+{
+    QWebEngineView view;
+    auto *page = new QWebEnginePage(common::BrowserProfile::current(), &view);
+    view.setPage(page);
+    view.resize(size);
+    view.show();
+    int next = 0;
+    QEventLoop loop;
+    QObject::connect(page, &QWebEnginePage::loadFinished, &loop, [&](bool) {
+        if (next >= pages) {
+            loop.quit();
+            return;
+        }
+        page->load(QUrl(server.url(next++)));
+    });
+    {
+        // The warm-up page: the engine's start and the first connection stay out of the time.
+        QEventLoop warm;
+        const QMetaObject::Connection c = QObject::connect(page, &QWebEnginePage::loadFinished, &warm, &QEventLoop::quit);
+        page->load(QUrl(server.url(pages)));
+        warm.exec();
+        QObject::disconnect(c);
+    }
+    const QHash<int, double> engine0 = engineProcessCpu();
+    QElapsedTimer t;
+    t.start();
+    page->load(QUrl(server.url(next++)));
+    loop.exec();
+    const double secs = t.nsecsElapsed() / 1e9;
+    *engineCpu = engineCpuSince(engine0);
+    return secs;
+}
+
 void benchArticles(int pages, int rounds)
 {
     // One page more than the run: the warm-up's.
@@ -570,13 +610,24 @@ void benchArticles(int pages, int rounds)
                     side.secs.last(), pages / side.secs.last(), side.cpu.last(), side.engine.last());
         return;
     }
+    QSize browserSize(800, 600);
+    {
+        ShownWindow shown;
+        if (auto *view = shown.window->findChild<QWebEngineView *>()) {
+            browserSize = view->size();
+        }
+    }
+    QList<double> alone, aloneEngine;
     for (int r = 0; r < rounds; ++r) {
         // Taking turns at going first, as the professional rounds do.
         timeSide(r % 2 == 0);
         timeSide(r % 2 != 0);
+        double engine = 0;
+        alone.append(runEngineAlone(server, pages, browserSize, &engine));
+        aloneEngine.append(engine);
         if (rounds > 1) {
-            std::printf("  round %d: window %.1f pages/s, models %.1f pages/s\n", r + 1, pages / window.secs.last(),
-                        pages / models.secs.last());
+            std::printf("  round %d: window %.1f pages/s, models %.1f pages/s, engine alone %.1f pages/s\n", r + 1,
+                        pages / window.secs.last(), pages / models.secs.last(), pages / alone.last());
         }
     }
     const auto middle = [](QList<double> v) {
@@ -587,12 +638,18 @@ void benchArticles(int pages, int rounds)
     const double w = middle(window.secs), m = middle(models.secs);
     std::printf("  through the window     %7.3f s  %8.1f pages/s (goal >= 40)%s\n", w, pages / w, of);
     std::printf("  models alone           %7.3f s  %8.1f pages/s\n", m, pages / m);
-    std::printf("  window over models: %+.1f %%\n", (w / m - 1) * 100);
+    const double a = middle(alone);
+    std::printf("  engine alone           %7.3f s  %8.1f pages/s (a shown view of %dx%d, nothing of ours)\n", a,
+                pages / a, browserSize.width(), browserSize.height());
+    std::printf("  window over models: %+.1f %%; the window at %.2f of the engine alone's rate\n", (w / m - 1) * 100,
+                a / w);
     const double wc = middle(window.cpu), mc = middle(models.cpu);
     std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", wc, mc, (wc / mc - 1) * 100);
     const double we = middle(window.engine), me = middle(models.engine);
-    std::printf("  engine's processes (renderer, zygotes): window %.3f s, models %.3f s; a page %.1f / %.1f ms\n", we,
-                me, we * 1000 / pages, me * 1000 / pages);
+    const double ae = middle(aloneEngine);
+    std::printf("  engine's processes (renderer, zygotes): window %.3f s, models %.3f s, engine alone %.3f s; a page "
+                "%.1f / %.1f / %.1f ms\n",
+                we, me, ae, we * 1000 / pages, me * 1000 / pages, ae * 1000 / pages);
     std::printf("  requests (last round): window %d (%d for no page), models %d (%d for no page)\n", window.requests,
                 window.stray, models.requests, models.stray);
 }
