@@ -340,7 +340,7 @@ private:
     void dropLabelRuns(QList<Line> &ls) const;
     bool isProseList(qsizetype i) const;
     bool isDataTable(qsizetype i) const;
-    bool inDataTable(qsizetype container) const;
+    bool inDataTable(qsizetype container, QHash<qsizetype, bool> &judged) const;
     qsizetype nearerToHeadline(qsizetype top, double best, const QList<double> &score,
                                const QList<double> &content, const QList<bool> &scored) const;
 
@@ -1025,8 +1025,9 @@ bool Engine::isDataTable(qsizetype i) const
     return rows >= 3 && fullRows * 3 >= rows * 2;
 }
 
-// Whether a line's block is a cell of a table of data.
-bool Engine::inDataTable(qsizetype container) const
+// Whether a line's block is a cell of a table of data; judged keeps each table's verdict, as
+// the lines of one table are asked about one by one.
+bool Engine::inDataTable(qsizetype container, QHash<qsizetype, bool> &judged) const
 {
     if (container < 0) {
         return false;
@@ -1037,7 +1038,8 @@ bool Engine::inDataTable(qsizetype container) const
     }
     for (qsizetype a = m_page.nodes.at(container).parent; a >= 0; a = m_page.nodes.at(a).parent) {
         if (m_page.nodes.at(a).tag == Tag::Table) {
-            return isDataTable(a);
+            const auto known = judged.constFind(a);
+            return known != judged.cend() ? *known : *judged.insert(a, isDataTable(a));
         }
     }
     return false;
@@ -1166,9 +1168,10 @@ void Engine::trimEdges(QList<Line> &ls) const
     QList<qint64> weightBefore(n + 1, 0);
     QList<qsizetype> framesBefore(n + 1, 0);
     bool anyContent = false;
+    QHash<qsizetype, bool> dataTables;
     for (qsizetype i = 0; i < n; ++i) {
         kind[i] = edgeKind(ls.at(i));
-        if (kind.at(i) == EdgeKind::Links && inDataTable(ls.at(i).container)) {
+        if (kind.at(i) == EdgeKind::Links && inDataTable(ls.at(i).container, dataTables)) {
             kind[i] = EdgeKind::Weak; // a linked value in a table of particulars is data
         }
         anyContent = anyContent || kind.at(i) == EdgeKind::Content;
