@@ -537,7 +537,7 @@ double runModelsArticles(bench::ServerThread &server, int pages, int *saved, dou
 // window's browser size, with the program's profile, each next page asked for at the end of the
 // last one's load: no capture, no script of ours, no handler, no file. What the window does
 // beyond this is ours to cut; up to this, the engine's navigation is the floor.
-double runEngineAlone(bench::ServerThread &server, int pages, const QSize &size, double *engineCpu)
+double runEngineAlone(bench::ServerThread &server, int pages, const QSize &size, double *engineCpu, double *cpu)
 {
     QWebEngineView view;
     auto *page = new QWebEnginePage(common::BrowserProfile::current(), &view);
@@ -562,11 +562,13 @@ double runEngineAlone(bench::ServerThread &server, int pages, const QSize &size,
         QObject::disconnect(c);
     }
     const QHash<int, double> engine0 = engineProcessCpu();
+    const double cpu0 = cpuSeconds();
     QElapsedTimer t;
     t.start();
     page->load(QUrl(server.url(next++)));
     loop.exec();
     const double secs = t.nsecsElapsed() / 1e9;
+    *cpu = cpuSeconds() - cpu0;
     *engineCpu = engineCpuSince(engine0);
     return secs;
 }
@@ -617,14 +619,16 @@ void benchArticles(int pages, int rounds)
             browserSize = view->size();
         }
     }
-    QList<double> alone, aloneEngine;
+    QList<double> alone, aloneEngine, aloneCpu;
     for (int r = 0; r < rounds; ++r) {
         // Taking turns at going first, as the professional rounds do.
         timeSide(r % 2 == 0);
         timeSide(r % 2 != 0);
         double engine = 0;
-        alone.append(runEngineAlone(server, pages, browserSize, &engine));
+        double cpu = 0;
+        alone.append(runEngineAlone(server, pages, browserSize, &engine, &cpu));
         aloneEngine.append(engine);
+        aloneCpu.append(cpu);
         if (rounds > 1) {
             std::printf("  round %d: window %.1f pages/s, models %.1f pages/s, engine alone %.1f pages/s\n", r + 1,
                         pages / window.secs.last(), pages / models.secs.last(), pages / alone.last());
@@ -644,7 +648,8 @@ void benchArticles(int pages, int rounds)
     std::printf("  window over models: %+.1f %%; the window at %.2f of the engine alone's rate\n", (w / m - 1) * 100,
                 a / w);
     const double wc = middle(window.cpu), mc = middle(models.cpu);
-    std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%)\n", wc, mc, (wc / mc - 1) * 100);
+    std::printf("  processor time, all threads: window %.3f s, models %.3f s (%+.1f %%), engine alone %.3f s\n", wc, mc,
+                (wc / mc - 1) * 100, middle(aloneCpu));
     const double we = middle(window.engine), me = middle(models.engine);
     const double ae = middle(aloneEngine);
     std::printf("  engine's processes (renderer, zygotes): window %.3f s, models %.3f s, engine alone %.3f s; a page "

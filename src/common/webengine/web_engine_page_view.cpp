@@ -29,8 +29,10 @@ namespace common {
 
 namespace {
 
-// Our own scripts run in an isolated world: the page cannot replace JSON or Array there.
-constexpr quint32 kCaptureWorld = QWebEngineScript::ApplicationWorld;
+// An isolated world of our own, where the page cannot replace JSON or Array. The renderer
+// builds such a world afresh for every document (4-5 ms of a light page's 15-20), so the
+// capture runs in the page's own world whenever what it calls there is still the browser's.
+constexpr quint32 kIsolatedWorld = QWebEngineScript::ApplicationWorld;
 
 QString randomToken()
 {
@@ -248,6 +250,62 @@ const char kCaptureJs[] = R"JS(
 })
 )JS";
 
+// Runs in the page's own world before any script of the page (arguments: the close, ready and
+// load tokens, and the name of the check below). It routes window.close to us and tells the
+// document's ready and load moments with the console functions of the moment, so that the page
+// cannot silence them. It notes what the capture reaches in this world (the built-ins and the
+// DOM's accessors it calls) and leaves a check under a name the page does not know: the
+// capture runs here only while all of it is as it was, else in the isolated world.
+const char kPageJs[] = R"JS(
+(function (closeToken, readyToken, loadedToken, checkName) {
+  var w = window, d = document, con = console, info = con.info, apply = Reflect.apply;
+  var own = Object.getOwnPropertyDescriptor, protoOf = Object.getPrototypeOf, names = Object.getOwnPropertyNames;
+  var say = function (m) { apply(info, con, [m]); };
+  w.close = function () { say(closeToken); };
+  var listen = EventTarget.prototype.addEventListener;
+  apply(listen, d, ['DOMContentLoaded', function () { say(readyToken + location.href); }, { once: true }]);
+  apply(listen, w, ['load', function () { say(loadedToken); }, { once: true }]);
+  var find = function (o, n) {
+    for (; o; o = protoOf(o)) { var p = own(o, n); if (p) return p; }
+    return undefined;
+  };
+  var noted = [];
+  var note = function (o, list) {
+    for (var i = 0; i < list.length; ++i) {
+      var p = find(o, list[i]);
+      noted.push(o, list[i], p && (p.get || p.value), p && p.set);
+    }
+  };
+  note(w, ['Array', 'Map', 'String', 'JSON', 'Math', 'parseFloat', 'getComputedStyle', 'getSelection',
+           'innerWidth', 'innerHeight', 'scrollY']);
+  note(Array.prototype, ['slice', 'forEach', 'push', 'join']);
+  note(Map.prototype, ['get', 'set', 'has']);
+  note(Function.prototype, ['call']);
+  note(RegExp.prototype, ['exec', 'test']);
+  note(String.prototype, ['toLowerCase']);
+  note(JSON, ['stringify']);
+  note(Math, ['abs']);
+  note(d, ['title', 'body', 'documentElement', 'links', 'images', 'activeElement', 'getElementsByTagName',
+           'querySelectorAll', 'createComment', 'createElement']);
+  note(HTMLElement.prototype, ['innerText', 'hidden', 'firstChild', 'lastChild', 'nextSibling', 'previousSibling',
+                               'nodeType', 'parentElement', 'parentNode', 'localName', 'tagName', 'id', 'className',
+                               'getAttribute', 'hasAttribute', 'getBoundingClientRect', 'innerHTML', 'outerHTML',
+                               'getElementsByTagName', 'insertBefore', 'appendChild', 'removeChild']);
+  note(Text.prototype, ['data', 'nodeType', 'nextSibling', 'previousSibling']);
+  var objectKeys = names(Object.prototype).length;
+  var intact = function () {
+    for (var i = 0; i < noted.length; i += 4) {
+      var p = find(noted[i], noted[i + 1]);
+      if ((p && (p.get || p.value)) !== noted[i + 2] || (p && p.set) !== noted[i + 3]) return false;
+    }
+    // The answer's fields are set on plain objects: an accessor the page adds to every
+    // object would see them.
+    return names(Object.prototype).length === objectKeys;
+  };
+  Object.defineProperty(w, checkName, { value: intact });
+})
+)JS";
+
 // A text of the capture's answer: a string, or {json: "..."} for a text that a plain string
 // could not carry unchanged.
 QString textOf(const QVariant &v)
@@ -458,6 +516,7 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
     m_readyToken = randomToken() + QLatin1Char(':');
     m_loadedToken = randomToken();
     m_closeToken = randomToken();
+    m_checkName = randomToken();
     // In case this page starts the engine.
     addBrowserEngineFlags();
     if (!profile) {
@@ -467,30 +526,31 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
     m_pendingTimer.setSingleShot(true);
     connect(&m_pendingTimer, &QTimer::timeout, this, &WebEnginePageView::runPendingLoad);
 
-    QWebEngineScript ready;
-    ready.setName(QStringLiteral("quillmoss-document-ready"));
-    ready.setInjectionPoint(QWebEngineScript::DocumentReady);
-    ready.setRunsOnSubFrames(false);
-    ready.setWorldId(kCaptureWorld);
+    // Chromium lets a script close only a window that a script opened; the host answers
+    // every close request, so the page's close is routed to us. This script also tells the
+    // document's ready and load moments and leaves the capture's check.
+    QWebEngineScript pageScript;
+    pageScript.setName(QStringLiteral("quillmoss-page"));
+    pageScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    pageScript.setRunsOnSubFrames(false);
+    pageScript.setWorldId(QWebEngineScript::MainWorld);
+    pageScript.setSourceCode(QString::fromUtf8(kPageJs) + QStringLiteral("(%1,%2,%3,%4);").arg(
+        quoted(m_closeToken), quoted(m_readyToken), quoted(m_loadedToken), quoted(m_checkName)));
+    m_page->scripts().insert(pageScript);
+
+    // A page whose scripts are off runs none of the above: its ready and load moments are
+    // told from the isolated world instead (see restrictLocalPage).
+    m_isolatedReady.setName(QStringLiteral("quillmoss-document-ready"));
+    m_isolatedReady.setInjectionPoint(QWebEngineScript::DocumentReady);
+    m_isolatedReady.setRunsOnSubFrames(false);
+    m_isolatedReady.setWorldId(kIsolatedWorld);
     // The page's own load event is told as well: the engine reports the end of the load a
     // few milliseconds after it.
-    ready.setSourceCode(QStringLiteral("console.info(%1 + location.href);"
-                                       "(function(){var t=%2,l=function(){console.info(t);};"
-                                       "if(document.readyState==='complete')l();"
-                                       "else window.addEventListener('load',l,{once:true});})();")
-                            .arg(quoted(m_readyToken), quoted(m_loadedToken)));
-    m_page->scripts().insert(ready);
-
-    // Chromium lets a script close only a window that a script opened; the host answers
-    // every close request, so the page's close is routed to us.
-    QWebEngineScript close;
-    close.setName(QStringLiteral("quillmoss-window-close"));
-    close.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    close.setRunsOnSubFrames(false);
-    close.setWorldId(QWebEngineScript::MainWorld);
-    close.setSourceCode(
-        QStringLiteral("(function(){var t=%1;window.close=function(){console.info(t);};})();").arg(quoted(m_closeToken)));
-    m_page->scripts().insert(close);
+    m_isolatedReady.setSourceCode(QStringLiteral("console.info(%1 + location.href);"
+                                                 "(function(){var t=%2,l=function(){console.info(t);};"
+                                                 "if(document.readyState==='complete')l();"
+                                                 "else window.addEventListener('load',l,{once:true});})();")
+                                      .arg(quoted(m_readyToken), quoted(m_loadedToken)));
 
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WebEnginePageView::onLoadingChanged);
     connect(m_page, &QWebEnginePage::titleChanged, this, [this](const QString &t) {
@@ -589,11 +649,16 @@ void WebEnginePageView::showHtml(const QString &html, const QString &baseUrl, co
 
 void WebEnginePageView::restrictLocalPage(bool on)
 {
-    // Our own capture scripts run in their own world and are not affected.
+    // Our capture runs in the isolated world then, where the setting does not reach.
     if (on == m_restricted) {
         return;
     }
     m_restricted = on;
+    if (on) {
+        m_page->scripts().insert(m_isolatedReady);
+    } else {
+        m_page->scripts().remove(m_isolatedReady);
+    }
     QWebEngineSettings *s = m_page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, !on);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, !on);
@@ -646,6 +711,8 @@ void WebEnginePageView::onLoadingChanged(const QWebEngineLoadingInfo &info)
     switch (info.status()) {
     case QWebEngineLoadingInfo::LoadStartedStatus:
         m_busy = true;
+        m_readyTold = false;
+        m_loadedTold = false;
         m_title.clear();
         m_httpStatus = 0;
         m_loadError.clear();
@@ -694,9 +761,10 @@ void WebEnginePageView::onDocumentReady(const QString &scriptUrl)
     // Only the earlier moment of the load under way counts; a late message after the full
     // load has nothing to add. The address is the view's (an error page reports its own).
     Q_UNUSED(scriptUrl)
-    if (!m_busy || m_pendingLoad) {
+    if (!m_busy || m_pendingLoad || m_readyTold) {
         return;
     }
+    m_readyTold = true;
     Q_EMIT navigateComplete(true, location());
     Q_EMIT documentComplete(false, location());
 }
@@ -704,7 +772,8 @@ void WebEnginePageView::onDocumentReady(const QString &scriptUrl)
 void WebEnginePageView::onDocumentLoaded()
 {
     // Only while the load under way is not reported yet.
-    if (m_busy && !m_pendingLoad && m_heldUrl.isEmpty()) {
+    if (m_busy && !m_pendingLoad && m_heldUrl.isEmpty() && !m_loadedTold) {
+        m_loadedTold = true;
         Q_EMIT documentLoaded();
     }
 }
@@ -713,7 +782,7 @@ void WebEnginePageView::onCreateWindow()
 {
     m_page->runJavaScript(
         QStringLiteral("(function(){var a=document.activeElement;return a&&typeof a.href==='string'?a.href:'';})()"),
-        kCaptureWorld, [v = QPointer(this)](const QVariant &r) {
+        kIsolatedWorld, [v = QPointer(this)](const QVariant &r) {
             if (v) {
                 Q_EMIT v->newWindowRequested(r.toString());
             }
@@ -882,16 +951,34 @@ void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
         }
     };
     QTimer::singleShot(m_captureTimeoutMs, this, [finish] { finish(PageSnapshot()); });
-    m_page->runJavaScript(captureScript(spec, token), kCaptureWorld,
-                          [finish, token, wantHtml, v = QPointer(this)](const QVariant &result) {
-                              PageSnapshot snap = parseCapture(result, token);
-                              if (!wantHtml) {
-                                  snap.html.clear();
+    const QString script = captureScript(spec, token);
+    auto read = [finish, token, wantHtml, v = QPointer(this)](const QVariant &result) {
+        PageSnapshot snap = parseCapture(result, token);
+        if (!wantHtml) {
+            snap.html.clear();
+        }
+        if (v && snap.valid) {
+            v->m_title = snap.title;
+        }
+        finish(snap);
+    };
+    if (m_restricted) {
+        ++m_isolatedCaptures;
+        m_page->runJavaScript(script, kIsolatedWorld, read);
+        return;
+    }
+    // The page's world first; no answer there (the check failed, the page's scripts are off,
+    // or our page script never ran) sends the capture to the isolated world.
+    const QString here = QStringLiteral("(function(){var c=window[%1];return typeof c==='function'&&c()?%2:null;})()")
+                             .arg(quoted(m_checkName), script);
+    m_page->runJavaScript(here, QWebEngineScript::MainWorld,
+                          [read, script, v = QPointer(this)](const QVariant &result) {
+                              if (result.typeId() == QMetaType::QVariantMap || !v) {
+                                  read(result);
+                                  return;
                               }
-                              if (v && snap.valid) {
-                                  v->m_title = snap.title;
-                              }
-                              finish(snap);
+                              ++v->m_isolatedCaptures;
+                              v->m_page->runJavaScript(script, kIsolatedWorld, read);
                           });
 }
 
@@ -911,7 +998,7 @@ void WebEnginePageView::evaluate(const QString &expression, std::function<void(c
         }
     };
     QTimer::singleShot(m_captureTimeoutMs, this, [finish] { finish(QString()); });
-    m_page->runJavaScript(expression, kCaptureWorld, [finish](const QVariant &v) { finish(v.toString()); });
+    m_page->runJavaScript(expression, kIsolatedWorld, [finish](const QVariant &v) { finish(v.toString()); });
 }
 
 void WebEnginePageView::back()

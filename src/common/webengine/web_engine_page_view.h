@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <QWebEngineScript>
 
 #include <functional>
 
@@ -53,6 +54,9 @@ public:
 
     // A capture that gets no answer within this time completes with an invalid snapshot.
     void setCaptureTimeout(int ms) { m_captureTimeoutMs = ms; }
+    // Captures read in the isolated world so far: the page's scripts were off, or the page
+    // had changed what the capture calls in its own world.
+    int isolatedCaptures() const { return m_isolatedCaptures; }
 
     // The JavaScript of one capture (exposed for the benchmarks), and the reading of its
     // answer as runJavaScript hands it over.
@@ -78,6 +82,10 @@ private:
     QString m_readyToken; // marks our document-ready console message
     QString m_loadedToken; // and our load-event message
     QString m_closeToken; // the page's window.close() call
+    QString m_checkName;  // where the page's world keeps the capture's check
+    QWebEngineScript m_isolatedReady; // tells ready and load while the page's scripts are off
+    bool m_readyTold = false;         // one ready and one load moment per load
+    bool m_loadedTold = false;
     QString m_title;
     bool m_busy = false;
     int m_httpStatus = 0;
@@ -88,6 +96,7 @@ private:
     bool m_restricted = false; // scripts and local-file access off for an oversized local copy
     QUrl m_heldUrl;            // a saved file that top-level navigations may not leave
     int m_captureTimeoutMs = 20000;
+    int m_isolatedCaptures = 0;
     std::function<void()> m_pendingLoad; // waits for the end of the load under way
     QTimer m_pendingTimer;                // how long it waits at most
 };

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void eventsOfAFullLoad();
     void captureReadsTheDocument();
     void emptyTagsRunBeforeReading();
+    void pageScriptsCannotMisleadTheCapture_data();
+    void pageScriptsCannotMisleadTheCapture();
     void blocksCarryTheirOwnHtml();
     void sharedTextsKeepTheirOwnForm();
     void selectionAndHtml();
@@ -156,6 +158,59 @@ void TestWebEnginePageView::emptyTagsRunBeforeReading()
     // The page itself keeps the change.
     const PageSnapshot again = captureNow(view, CaptureSpec{});
     QVERIFY(!again.bodyText.contains("乱码"));
+}
+
+void TestWebEnginePageView::pageScriptsCannotMisleadTheCapture_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("isolated"); // read in the isolated world instead of the page's
+    QTest::newRow("nothing changed") << "" << false;
+    QTest::newRow("console silenced") << "console.info = function () {};" << false;
+    QTest::newRow("forEach") << "Array.prototype.forEach = function () {};" << true;
+    QTest::newRow("Map") << "window.Map = function () { throw 1; };" << true;
+    QTest::newRow("JSON") << "JSON.stringify = function () { return '\"x\"'; };" << true;
+    QTest::newRow("regular expressions") << "RegExp.prototype.exec = function () { return null; };" << true;
+    QTest::newRow("call") << "Function.prototype.call = function () {};" << true;
+    QTest::newRow("innerText") << "Object.defineProperty(HTMLElement.prototype, 'innerText',"
+                                  "{ get: function () { return 'fake'; }, set: function () {}, configurable: true });"
+                               << true;
+    QTest::newRow("firstChild") << "Object.defineProperty(Node.prototype, 'firstChild',"
+                                   "{ get: function () { return null; }, configurable: true });"
+                                << true;
+    QTest::newRow("document.body") << "Object.defineProperty(document, 'body', { get: function () { return null; } });"
+                                   << true;
+    QTest::newRow("a field of the answer") << "Object.defineProperty(Object.prototype, 'bodyText',"
+                                              "{ set: function () {}, get: function () { return 7; } });"
+                                           << true;
+}
+
+// What the page does to its own world changes neither what the capture reads nor the moments
+// the view tells.
+void TestWebEnginePageView::pageScriptsCannotMisleadTheCapture()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, isolated);
+    static int serial = 0;
+    const QString path = QString("/tampered%1.html").arg(++serial);
+    m_server.page(path, ("<html><head><meta charset=\"utf-8\"><script>" + script + "</script></head><body><p>正文</p>"
+                         "<a href=\"/x\">下一页</a></body></html>").toUtf8());
+    WebEnginePageView view;
+    QSignalSpy complete(&view, &common::WebView::documentComplete);
+    QSignalSpy loaded(&view, &common::WebView::documentLoaded);
+    QVERIFY(loadAndWait(view, m_server.url(path)));
+    QCOMPARE(complete.size(), 2);
+    QCOMPARE(complete.at(0).at(0).toBool(), false);
+    QCOMPARE(loaded.size(), 1);
+    CaptureSpec spec;
+    spec.links = spec.pageModel = true;
+    const PageSnapshot s = captureNow(view, spec);
+    QVERIFY(s.valid);
+    QCOMPARE(s.bodyText, QString("正文\r\n\r\n下一页"));
+    QCOMPARE(s.links.size(), 1);
+    QCOMPARE(s.links[0].href, m_server.url("/x"));
+    QCOMPARE(s.links[0].innerText, QString("下一页"));
+    QVERIFY(s.pageModel.texts.contains("正文"));
+    QCOMPARE(view.isolatedCaptures(), isolated ? 1 : 0);
 }
 
 void TestWebEnginePageView::blocksCarryTheirOwnHtml()
