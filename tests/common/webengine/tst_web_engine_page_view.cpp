@@ -35,6 +35,8 @@ private Q_SLOTS:
     void emptyTagsRunBeforeReading();
     void pageScriptsCannotMisleadTheCapture_data();
     void pageScriptsCannotMisleadTheCapture();
+    void shownHtmlIsRead_data();
+    void shownHtmlIsRead();
     void blocksCarryTheirOwnHtml();
     void sharedTextsKeepTheirOwnForm();
     void selectionAndHtml();
@@ -211,6 +213,32 @@ void TestWebEnginePageView::pageScriptsCannotMisleadTheCapture()
     QCOMPARE(s.links[0].innerText, QString("下一页"));
     QVERIFY(s.pageModel.texts.contains("正文"));
     QCOMPARE(view.isolatedCaptures(), isolated ? 1 : 0);
+}
+
+void TestWebEnginePageView::shownHtmlIsRead_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<bool>("scripts"); // a web page's own scripts run; a local one's do not
+    QTest::newRow("web page") << m_server.url("/shown/") << true;
+    QTest::newRow("local page") << QUrl::fromLocalFile("/tmp/shown.html").toString() << false;
+}
+
+// Text handed to the browser (not loaded from an address) has its moments told and is read,
+// with the page's scripts running or not.
+void TestWebEnginePageView::shownHtmlIsRead()
+{
+    QFETCH(QString, base);
+    QFETCH(bool, scripts);
+    WebEnginePageView view;
+    QSignalSpy complete(&view, &common::WebView::documentComplete);
+    QSignalSpy loaded(&view, &common::WebView::documentLoaded);
+    view.showHtml("<html><body><p id=\"p\">甲</p><script>document.getElementById('p').textContent += '乙';</script>"
+                  "</body></html>",
+                  base, QString());
+    QVERIFY(waitUntil([&] { return !complete.isEmpty() && complete.last().at(0).toBool(); }, 20000));
+    QCOMPARE(complete.size(), 2);
+    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(captureNow(view, CaptureSpec{}).bodyText, scripts ? QString("甲乙") : QString("甲"));
 }
 
 void TestWebEnginePageView::blocksCarryTheirOwnHtml()
