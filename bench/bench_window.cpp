@@ -9,7 +9,7 @@
 // articles [pages] [rounds]: the window and the models taking turns at going first, with the
 // medians (one run moves with what the host does meanwhile). QM_BENCH_TRACE prints where a
 // page's time goes. QM_BENCH_ONLY=window or models runs that side alone (for a profiler), in
-// either run.
+// either run; QM_BENCH_ONLY=alone the browser engine alone, in the articles run.
 // bench_window professional [rounds]: the professional run that many times (16 unless given),
 // the window and the models taking turns at going first (window-models, models-window, ...),
 // so that a slow spell of the shared machine falls on both sides alike. Each round prints both
@@ -390,7 +390,8 @@ bool chaptersSaved(const QString &folder, int count)
 
 // With QM_BENCH_TRACE set: where a page's time goes, as medians over the run. The marks are
 // the driver's start of a load (navigate), the engine's start of the load, the document
-// ready, the full load, and the next page's navigate (the page's capture and handler).
+// ready, the page's load event (where the page is read), the engine's full load, and the next
+// page's navigate (the page's capture and handler).
 class Trace {
 public:
     Trace(common::WebView &web, engine::CollectionDriver &driver)
@@ -407,6 +408,7 @@ public:
         QObject::connect(&web, &common::WebView::downloadBegin, &m_context, [this] { mark(Started); });
         QObject::connect(&web, &common::WebView::documentComplete, &m_context,
                          [this](bool top, const QString &) { mark(top ? Loaded : Ready); });
+        QObject::connect(&web, &common::WebView::documentLoaded, &m_context, [this] { mark(LoadEvent); });
     }
     void print() const
     {
@@ -414,7 +416,8 @@ public:
             return;
         }
         const char *names[] = {"navigate -> load started", "load started -> document ready",
-                               "document ready -> full load", "full load -> next navigate (capture, save)"};
+                               "document ready -> the page's load event", "load event -> the engine's full load",
+                               "full load -> next navigate (capture, save)"};
         for (int step = 0; step < kMarks; ++step) {
             QList<double> ms;
             for (qsizetype i = 0; i + 1 < m_pages.size(); ++i) {
@@ -439,12 +442,12 @@ public:
     }
 
 private:
-    enum Mark { Navigate, Started, Ready, Loaded, kMarks };
+    enum Mark { Navigate, Started, Ready, LoadEvent, Loaded, kMarks };
     void mark(Mark m)
     {
         const double now = m_clock.nsecsElapsed() / 1e6;
         if (m == Navigate) {
-            m_pages.append({now, -1, -1, -1});
+            m_pages.append({now, -1, -1, -1, -1});
         } else if (!m_pages.isEmpty() && m_pages.last()[m] < 0) {
             m_pages.last()[m] = now;
         }
@@ -620,6 +623,14 @@ void benchArticles(int pages, int rounds)
         }
     }
     QList<double> alone, aloneEngine, aloneCpu;
+    if (only == QLatin1String("alone")) {
+        double engine = 0;
+        double cpu = 0;
+        const double secs = runEngineAlone(server, pages, browserSize, &engine, &cpu);
+        std::printf("  engine alone %7.3f s  %8.1f pages/s, processor %.3f s, engine's processes %.3f s (%.1f ms a page)\n",
+                    secs, pages / secs, cpu, engine, engine * 1000 / pages);
+        return;
+    }
     for (int r = 0; r < rounds; ++r) {
         // Taking turns at going first, as the professional rounds do.
         timeSide(r % 2 == 0);
