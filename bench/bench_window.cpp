@@ -10,6 +10,8 @@
 // medians (one run moves with what the host does meanwhile). QM_BENCH_TRACE prints where a
 // page's time goes. QM_BENCH_ONLY=window or models runs that side alone (for a profiler), in
 // either run; QM_BENCH_ONLY=alone the browser engine alone, in the articles run.
+// QM_BENCH_THREADS gives, in the articles run, each side's processor time a page by thread of
+// this process (the main thread is where the browser's own side runs too, beside the window).
 // bench_window professional [rounds]: the professional run that many times (16 unless given),
 // the window and the models taking turns at going first (window-models, models-window, ...),
 // so that a slow spell of the shared machine falls on both sides alike. Each round prints both
@@ -179,6 +181,52 @@ double engineCpuSince(const QHash<int, double> &before)
         total += it.value() - before.value(it.key());
     }
     return total;
+}
+
+// Processor seconds of this process's threads so far, summed by thread name (the main thread
+// by the program's name): where the process's time goes, with QM_BENCH_THREADS set.
+QHash<QString, double> threadCpu()
+{
+    const long tick = sysconf(_SC_CLK_TCK);
+    QHash<QString, double> byName;
+    for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+        if (!f.open(QIODevice::ReadOnly)) {
+            continue;
+        }
+        const QByteArray stat = f.readAll();
+        const qsizetype open = stat.indexOf('(');
+        const qsizetype close = stat.lastIndexOf(')');
+        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+        if (open < 0 || close < open || fields.size() < 13) {
+            continue;
+        }
+        byName[QString::fromUtf8(stat.mid(open + 1, close - open - 1))] +=
+            (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
+    }
+    return byName;
+}
+
+// Prints the threads' processor time a page since before, the largest first.
+void printThreadCpu(const char *side, const QHash<QString, double> &before, int pages)
+{
+    if (!qEnvironmentVariableIsSet("QM_BENCH_THREADS")) {
+        return;
+    }
+    const QHash<QString, double> now = threadCpu();
+    QList<std::pair<double, QString>> rows;
+    for (auto it = now.cbegin(); it != now.cend(); ++it) {
+        const double ms = (it.value() - before.value(it.key())) * 1000 / pages;
+        if (ms >= 0.05) {
+            rows.append({ms, it.key()});
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    std::printf("    %s, this process's threads, ms a page:", side);
+    for (const auto &[ms, name] : rows) {
+        std::printf(" %s %.1f;", qPrintable(name), ms);
+    }
+    std::printf("\n");
 }
 
 // The seconds and processor seconds of one side of the comparison, with the end of its run's
@@ -485,8 +533,10 @@ double runWindowArticles(bench::ServerThread &server, int pages, int *saved, dou
     warmUp(window.web(), server.url(pages));
     Trace trace(window.web(), window.driver());
     const QHash<int, double> engine0 = engineProcessCpu();
+    const QHash<QString, double> threads0 = threadCpu();
     const double secs = runMode(window, engine::CollectionMode::OnePageArticles, cpu);
     *engineCpu = engineCpuSince(engine0);
+    printThreadCpu("window", threads0, pages);
     waitForRunAudit(window);
     *saved = shown.savedFiles();
     if (*saved == pages) {
@@ -520,6 +570,7 @@ double runModelsArticles(bench::ServerThread &server, int pages, int *saved, dou
     const QHash<int, double> engine0 = engineProcessCpu();
     // Around the run alone, as the window's: not the warm-up, nor the removal of the folder.
     const double cpu0 = cpuSeconds();
+    const QHash<QString, double> threads0 = threadCpu();
     t.start();
     driver.StartCollection(engine::CollectionMode::OnePageArticles);
     if (run.job.running) {
@@ -528,6 +579,7 @@ double runModelsArticles(bench::ServerThread &server, int pages, int *saved, dou
     const double secs = t.nsecsElapsed() / 1e9;
     *cpu = cpuSeconds() - cpu0;
     *engineCpu = engineCpuSince(engine0);
+    printThreadCpu("models", threads0, pages);
     *saved = int(run.savedFiles().size());
     if (*saved == pages) {
         chaptersSaved(run.dir.path(), pages);
@@ -566,6 +618,7 @@ double runEngineAlone(bench::ServerThread &server, int pages, const QSize &size,
     }
     const QHash<int, double> engine0 = engineProcessCpu();
     const double cpu0 = cpuSeconds();
+    const QHash<QString, double> threads0 = threadCpu();
     QElapsedTimer t;
     t.start();
     page->load(QUrl(server.url(next++)));
@@ -573,6 +626,7 @@ double runEngineAlone(bench::ServerThread &server, int pages, const QSize &size,
     const double secs = t.nsecsElapsed() / 1e9;
     *cpu = cpuSeconds() - cpu0;
     *engineCpu = engineCpuSince(engine0);
+    printThreadCpu("engine alone", threads0, pages);
     return secs;
 }
 
