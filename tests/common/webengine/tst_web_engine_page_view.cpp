@@ -166,24 +166,31 @@ void TestWebEnginePageView::pageScriptsCannotMisleadTheCapture_data()
 {
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("isolated"); // read in the isolated world instead of the page's
-    QTest::newRow("nothing changed") << "" << false;
-    QTest::newRow("console silenced") << "console.info = function () {};" << false;
-    QTest::newRow("forEach") << "Array.prototype.forEach = function () {};" << true;
-    QTest::newRow("Map") << "window.Map = function () { throw 1; };" << true;
-    QTest::newRow("JSON") << "JSON.stringify = function () { return '\"x\"'; };" << true;
-    QTest::newRow("regular expressions") << "RegExp.prototype.exec = function () { return null; };" << true;
-    QTest::newRow("call") << "Function.prototype.call = function () {};" << true;
+    QTest::addColumn<QByteArray>("policy"); // the page's Content-Security-Policy
+    // Whether the document's ready and load moments are told before the engine's full load: a
+    // page sandboxed without scripts runs none of ours in its world either, and is read at the
+    // full load.
+    QTest::addColumn<bool>("told");
+    QTest::newRow("nothing changed") << "" << false << QByteArray() << true;
+    QTest::newRow("no scripts by the page's policy") << "" << false << QByteArray("script-src 'none'") << true;
+    QTest::newRow("a sandbox without scripts") << "" << true << QByteArray("sandbox") << false;
+    QTest::newRow("console silenced") << "console.info = function () {};" << false << QByteArray() << true;
+    QTest::newRow("forEach") << "Array.prototype.forEach = function () {};" << true << QByteArray() << true;
+    QTest::newRow("Map") << "window.Map = function () { throw 1; };" << true << QByteArray() << true;
+    QTest::newRow("JSON") << "JSON.stringify = function () { return '\"x\"'; };" << true << QByteArray() << true;
+    QTest::newRow("regular expressions") << "RegExp.prototype.exec = function () { return null; };" << true << QByteArray() << true;
+    QTest::newRow("call") << "Function.prototype.call = function () {};" << true << QByteArray() << true;
     QTest::newRow("innerText") << "Object.defineProperty(HTMLElement.prototype, 'innerText',"
                                   "{ get: function () { return 'fake'; }, set: function () {}, configurable: true });"
-                               << true;
+                               << true << QByteArray() << true;
     QTest::newRow("firstChild") << "Object.defineProperty(Node.prototype, 'firstChild',"
                                    "{ get: function () { return null; }, configurable: true });"
-                                << true;
+                                << true << QByteArray() << true;
     QTest::newRow("document.body") << "Object.defineProperty(document, 'body', { get: function () { return null; } });"
-                                   << true;
+                                   << true << QByteArray() << true;
     QTest::newRow("a field of the answer") << "Object.defineProperty(Object.prototype, 'bodyText',"
                                               "{ set: function () {}, get: function () { return 7; } });"
-                                           << true;
+                                           << true << QByteArray() << true;
 }
 
 // What the page does to its own world changes neither what the capture reads nor the moments
@@ -192,17 +199,24 @@ void TestWebEnginePageView::pageScriptsCannotMisleadTheCapture()
 {
     QFETCH(QString, script);
     QFETCH(bool, isolated);
+    QFETCH(QByteArray, policy);
+    QFETCH(bool, told);
     static int serial = 0;
     const QString path = QString("/tampered%1.html").arg(++serial);
-    m_server.page(path, ("<html><head><meta charset=\"utf-8\"><script>" + script + "</script></head><body><p>正文</p>"
-                         "<a href=\"/x\">下一页</a></body></html>").toUtf8());
+    LocalHttpServer::Response page;
+    page.body = ("<html><head><meta charset=\"utf-8\"><script>" + script + "</script></head><body><p>正文</p>"
+                 "<a href=\"/x\">下一页</a></body></html>").toUtf8();
+    if (!policy.isEmpty()) {
+        page.headers.append({"Content-Security-Policy", policy});
+    }
+    m_server.route(path, page);
     WebEnginePageView view;
     QSignalSpy complete(&view, &common::WebView::documentComplete);
     QSignalSpy loaded(&view, &common::WebView::documentLoaded);
     QVERIFY(loadAndWait(view, m_server.url(path)));
-    QCOMPARE(complete.size(), 2);
-    QCOMPARE(complete.at(0).at(0).toBool(), false);
-    QCOMPARE(loaded.size(), 1);
+    QCOMPARE(complete.size(), told ? 2 : 1);
+    QCOMPARE(complete.at(0).at(0).toBool(), !told);
+    QCOMPARE(loaded.size(), told ? 1 : 0);
     CaptureSpec spec;
     spec.links = spec.pageModel = true;
     const PageSnapshot s = captureNow(view, spec);
