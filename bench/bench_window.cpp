@@ -61,6 +61,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -133,11 +134,38 @@ private:
 
 TimingApplication *timingApp() { return static_cast<TimingApplication *>(QCoreApplication::instance()); }
 
+// One /proc stat file (a process's or a thread's): its name, its parent and its processor
+// seconds so far; nullopt when it cannot be read (the process ended meanwhile).
+struct ProcStat {
+    QString name;
+    int parent = 0;
+    double seconds = 0;
+};
+
+std::optional<ProcStat> readProcStat(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray stat = f.readAll();
+    // "pid (name) state ppid ...": the fields after the name's closing parenthesis, counted
+    // from the state, hold utime at 11 and stime at 12.
+    const qsizetype open = stat.indexOf('(');
+    const qsizetype close = stat.lastIndexOf(')');
+    const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
+    if (open < 0 || close < open || fields.size() < 13) {
+        return std::nullopt;
+    }
+    static const long tick = sysconf(_SC_CLK_TCK);
+    return ProcStat{QString::fromUtf8(stat.mid(open + 1, close - open - 1)), fields.at(1).toInt(),
+                    (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick};
+}
+
 // Processor seconds of each of the browser engine's processes (the renderer, the zygotes: every
 // process descended from this one), which getrusage does not see while they run.
 QHash<int, double> engineProcessCpu()
 {
-    const long tick = sysconf(_SC_CLK_TCK);
     QHash<int, int> parent;
     QHash<int, double> seconds;
     for (const QString &name : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
@@ -146,18 +174,12 @@ QHash<int, double> engineProcessCpu()
         if (!ok) {
             continue;
         }
-        QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-        if (!f.open(QIODevice::ReadOnly)) {
+        const std::optional<ProcStat> stat = readProcStat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat) {
             continue;
         }
-        const QByteArray stat = f.readAll();
-        // Fields after the command's closing parenthesis: state ppid ... utime(11) stime(12).
-        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13) {
-            continue;
-        }
-        parent.insert(pid, fields.at(1).toInt());
-        seconds.insert(pid, (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick);
+        parent.insert(pid, stat->parent);
+        seconds.insert(pid, stat->seconds);
     }
     const int self = int(getpid());
     QHash<int, double> engine;
@@ -187,22 +209,11 @@ double engineCpuSince(const QHash<int, double> &before)
 // by the program's name): where the process's time goes, with QM_BENCH_THREADS set.
 QHash<QString, double> threadCpu()
 {
-    const long tick = sysconf(_SC_CLK_TCK);
     QHash<QString, double> byName;
     for (const QString &tid : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile f(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-        if (!f.open(QIODevice::ReadOnly)) {
-            continue;
+        if (const std::optional<ProcStat> stat = readProcStat(QStringLiteral("/proc/self/task/%1/stat").arg(tid))) {
+            byName[stat->name] += stat->seconds;
         }
-        const QByteArray stat = f.readAll();
-        const qsizetype open = stat.indexOf('(');
-        const qsizetype close = stat.lastIndexOf(')');
-        const QList<QByteArray> fields = stat.mid(close + 2).split(' ');
-        if (open < 0 || close < open || fields.size() < 13) {
-            continue;
-        }
-        byName[QString::fromUtf8(stat.mid(open + 1, close - open - 1))] +=
-            (fields.at(11).toDouble() + fields.at(12).toDouble()) / tick;
     }
     return byName;
 }
