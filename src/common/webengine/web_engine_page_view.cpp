@@ -962,24 +962,29 @@ void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
         }
         finish(snap);
     };
+    auto isolated = [read, script, v = QPointer(this)] {
+        if (!v) {
+            read(QVariant()); // the view went meanwhile: the capture still answers, invalid
+            return;
+        }
+        ++v->m_isolatedCaptures;
+        v->m_page->runJavaScript(script, kIsolatedWorld, read);
+    };
     if (m_restricted) {
-        ++m_isolatedCaptures;
-        m_page->runJavaScript(script, kIsolatedWorld, read);
+        isolated();
         return;
     }
     // The page's world first; no answer there (the check failed, the page's scripts are off,
     // or our page script never ran) sends the capture to the isolated world.
     const QString here = QStringLiteral("(function(){var c=window[%1];return typeof c==='function'&&c()?%2:null;})()")
                              .arg(quoted(m_checkName), script);
-    m_page->runJavaScript(here, QWebEngineScript::MainWorld,
-                          [read, script, v = QPointer(this)](const QVariant &result) {
-                              if (result.typeId() == QMetaType::QVariantMap || !v) {
-                                  read(result);
-                                  return;
-                              }
-                              ++v->m_isolatedCaptures;
-                              v->m_page->runJavaScript(script, kIsolatedWorld, read);
-                          });
+    m_page->runJavaScript(here, QWebEngineScript::MainWorld, [read, isolated](const QVariant &result) {
+        if (result.typeId() == QMetaType::QVariantMap) {
+            read(result);
+        } else {
+            isolated();
+        }
+    });
 }
 
 void WebEnginePageView::runScript(const QString &statement)
