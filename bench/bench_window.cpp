@@ -507,6 +507,13 @@ private:
         const double now = m_clock.nsecsElapsed() / 1e6;
         if (m == Navigate) {
             m_pages.append({now, -1, -1, -1, -1});
+        } else if (m == Loaded && m_pages.size() > 1 && m_pages.last()[Started] < 0) {
+            // The driver handled the page and moved on within the full load's own signal,
+            // before this slot ran: the full load is the page before's (the step after it
+            // then shows as about 0).
+            if (m_pages[m_pages.size() - 2][Loaded] < 0) {
+                m_pages[m_pages.size() - 2][Loaded] = now;
+            }
         } else if (!m_pages.isEmpty() && m_pages.last()[m] < 0) {
             m_pages.last()[m] = now;
         }

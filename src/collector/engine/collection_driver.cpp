@@ -112,6 +112,10 @@ void CollectionDriver::setRunning(bool running)
 {
     const bool ended = m_ctx.job->running && !running;
     m_ctx.job->running = running;
+    // Pages the user opens between runs are read only when asked.
+    if (ended && m_ctx.web) {
+        m_ctx.web->setLoadReading(std::nullopt);
+    }
     // A run's files were renamed into place without waiting for the disk each: once it ends
     // they are, so that a crash of the system after it cannot take them back.
     if (ended && m_ctx.files) {
@@ -291,14 +295,24 @@ void CollectionDriver::runHandler(PageHandler *handler)
     });
 }
 
-common::CaptureSpec CollectionDriver::readSpec(PageHandler *handler) const
+common::CaptureSpec CollectionDriver::readSpec(PageHandler *handler, bool failed) const
 {
     common::CaptureSpec spec = handler->captureSpec(m_ctx);
     // An error page is read whole: it may be a verification page.
-    if (!m_ctx.web->lastLoadError().isEmpty() || policy().settleLimitSec > 0) {
+    if (failed || policy().settleLimitSec > 0) {
         spec.bodyText = true;
     }
     return spec;
+}
+
+std::optional<common::CaptureSpec> CollectionDriver::loadReading() const
+{
+    // What readEarly will ask for when the page loads well; the view reads it ahead.
+    PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get();
+    if (!m_ctx.job->running || !handler || !m_ctx.settings->waitFullLoad() || handler->handlesAtDocumentReady()) {
+        return std::nullopt;
+    }
+    return readSpec(handler, false);
 }
 
 void CollectionDriver::readEarly()
@@ -312,14 +326,14 @@ void CollectionDriver::readEarly()
         return;
     }
     auto early = std::make_shared<EarlyRead>();
-    early->spec = readSpec(handler);
+    early->spec = readSpec(handler, !m_ctx.web->lastLoadError().isEmpty());
     m_early = early;
     m_ctx.web->capture(early->spec, [early](const common::PageSnapshot &page) { early->arrive(page); });
 }
 
 void CollectionDriver::readPage(PageHandler *handler)
 {
-    const common::CaptureSpec spec = readSpec(handler);
+    const common::CaptureSpec spec = readSpec(handler, !m_ctx.web->lastLoadError().isEmpty());
     // The early reading serves when the load succeeded and the handler still reads the same.
     const std::shared_ptr<EarlyRead> early = std::exchange(m_early, nullptr);
     const bool useEarly = early && !loadFailed() && early->spec == spec;
@@ -558,6 +572,7 @@ void CollectionDriver::startLoad()
         m_watchdog.stop();
     }
     Q_EMIT attemptScheduled(0);
+    m_ctx.web->setLoadReading(loadReading());
     m_ctx.web->navigate(m_loadUrl);
 }
 

@@ -126,7 +126,8 @@ private:
     // starts now, and the handler gets it once the load is reported.
     void readEarly();
     // What the handler reads of the page, with the body text the settle check needs.
-    common::CaptureSpec readSpec(PageHandler *handler) const;
+    common::CaptureSpec readSpec(PageHandler *handler, bool failed) const;
+    std::optional<common::CaptureSpec> loadReading() const;
     void onPageRead(PageHandler *handler, const common::PageSnapshot &page, bool unsettled);
     void startLoad();
     void onLoadTimeout();

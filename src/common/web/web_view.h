@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The embedded browser as the collector and the extractor see it. The DOM is read in one
 // asynchronous step per page: the caller states what it needs in a CaptureSpec, the view
@@ -125,6 +126,11 @@ public:
         Q_UNUSED(expression)
         done(QString());
     }
+    // Has every page loaded from now on read as spec says at its own load event, before anyone
+    // asks: a capture of the same spec made while documentLoaded is being emitted is answered
+    // from that reading at once, which saves a trip to the page. nullopt stops it. A view that
+    // cannot read ahead ignores this, and so the capture asks the page as usual.
+    virtual void setLoadReading(const std::optional<CaptureSpec> &spec) { Q_UNUSED(spec) }
     virtual void back() = 0;
     virtual void forward() = 0;
     virtual void stop() = 0;

@@ -58,6 +58,22 @@ QString quoted(const QString &s)
     return QString::fromUtf8(QJsonDocument(QJsonArray{s}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
 }
 
+// The capture's spec as the script takes it.
+QString specJson(const CaptureSpec &spec)
+{
+    QJsonObject s;
+    s.insert(QStringLiteral("emptyTags"), QJsonArray::fromStringList(spec.emptyTags));
+    s.insert(QStringLiteral("bodyText"), spec.bodyText);
+    s.insert(QStringLiteral("links"), spec.links);
+    s.insert(QStringLiteral("tables"), spec.tables);
+    s.insert(QStringLiteral("images"), spec.images);
+    s.insert(QStringLiteral("blocks"), spec.blocks);
+    s.insert(QStringLiteral("selection"), spec.selection);
+    s.insert(QStringLiteral("html"), spec.html);
+    s.insert(QStringLiteral("pageModel"), spec.pageModel);
+    return QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact));
+}
+
 // One function per capture. Mutations first; innerText of every block is read before the
 // block markers go in, so that layout is computed once. The HTML of the blocks is not sent
 // per block (nested blocks would repeat it): comment markers are put at the start and end of
@@ -251,20 +267,20 @@ const char kCaptureJs[] = R"JS(
 )JS";
 
 // Runs in the page's own world before any script of the page (arguments: the close, ready and
-// load tokens, and the name of the check below). It routes window.close to us and tells the
-// document's ready and load moments with the console functions of the moment, so that the page
-// cannot silence them. It notes what the capture reaches in this world (the built-ins and the
-// DOM's accessors it calls) and leaves a check under a name the page does not know: the
+// load tokens, the name of the check below, and the capture with its spec and reading number
+// when pages are read at their load event, else null). It routes window.close to us and tells
+// the document's ready and load moments with the console functions of the moment, so that the
+// page cannot silence them. It notes what the capture reaches in this world (the built-ins and
+// the DOM's accessors it calls) and leaves a check under a name the page does not know: the
 // capture runs here only while all of it is as it was, else in the isolated world.
 const char kPageJs[] = R"JS(
-(function (closeToken, readyToken, loadedToken, checkName) {
+(function (closeToken, readyToken, loadedToken, checkName, capture, spec, readId) {
   var w = window, d = document, con = console, info = con.info, apply = Reflect.apply;
   var own = Object.getOwnPropertyDescriptor, protoOf = Object.getPrototypeOf, names = Object.getOwnPropertyNames;
   var say = function (m) { apply(info, con, [m]); };
   w.close = function () { say(closeToken); };
   var listen = EventTarget.prototype.addEventListener;
   apply(listen, d, ['DOMContentLoaded', function () { say(readyToken + location.href); }, { once: true }]);
-  apply(listen, w, ['load', function () { say(loadedToken); }, { once: true }]);
   var find = function (o, n) {
     for (; o; o = protoOf(o)) { var p = own(o, n); if (p) return p; }
     return undefined;
@@ -303,6 +319,20 @@ const char kPageJs[] = R"JS(
     return names(Object.prototype).length === objectKeys;
   };
   Object.defineProperty(w, checkName, { value: intact });
+  if (!capture) {
+    apply(listen, w, ['load', function () { say(loadedToken); }, { once: true }]);
+    return;
+  }
+  // The page is read once its own load handlers have run (they often fill it in): the
+  // browser shows the page right after them, before it reports the end of the load. The
+  // answer goes with the load message. A page that changed what the capture calls gets none;
+  // it is asked later.
+  var stringify = JSON.stringify;
+  apply(listen, w, ['pageshow', function () {
+    var answer = '';
+    try { if (intact()) answer = readId + ':' + apply(stringify, JSON, [capture(spec, 'qm')]); } catch (e) {}
+    say(loadedToken + answer);
+  }, { once: true }]);
 })
 )JS";
 
@@ -474,8 +504,8 @@ protected:
             Q_EMIT m_view->windowCloseRequested();
             return;
         }
-        if (message == m_view->m_loadedToken) {
-            m_view->onDocumentLoaded();
+        if (message.startsWith(m_view->m_loadedToken)) {
+            m_view->onDocumentLoaded(QStringView(message).mid(m_view->m_loadedToken.size()));
             return;
         }
         if (message.startsWith(m_view->m_readyToken)) {
@@ -529,14 +559,12 @@ void WebEnginePageView::init(QWebEngineProfile *profile)
     // Chromium lets a script close only a window that a script opened; the host answers
     // every close request, so the page's close is routed to us. This script also tells the
     // document's ready and load moments and leaves the capture's check.
-    QWebEngineScript pageScript;
-    pageScript.setName(QStringLiteral("quillmoss-page"));
-    pageScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
-    pageScript.setRunsOnSubFrames(false);
-    pageScript.setWorldId(QWebEngineScript::MainWorld);
-    pageScript.setSourceCode(QString::fromUtf8(kPageJs) + QStringLiteral("(%1,%2,%3,%4);").arg(
-        quoted(m_closeToken), quoted(m_readyToken), quoted(m_loadedToken), quoted(m_checkName)));
-    m_page->scripts().insert(pageScript);
+    m_pageScript.setName(QStringLiteral("quillmoss-page"));
+    m_pageScript.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    m_pageScript.setRunsOnSubFrames(false);
+    m_pageScript.setWorldId(QWebEngineScript::MainWorld);
+    m_pageScript.setSourceCode(pageScriptSource());
+    m_page->scripts().insert(m_pageScript);
 
     // A page whose scripts are off runs none of the above: its ready and load moments are
     // told from the isolated world instead (see restrictLocalPage).
@@ -769,13 +797,50 @@ void WebEnginePageView::onDocumentReady(const QString &scriptUrl)
     Q_EMIT documentComplete(false, location());
 }
 
-void WebEnginePageView::onDocumentLoaded()
+void WebEnginePageView::onDocumentLoaded(QStringView reading)
 {
     // Only while the load under way is not reported yet.
-    if (m_busy && !m_pendingLoad && m_heldUrl.isEmpty() && !m_loadedTold) {
-        m_loadedTold = true;
-        Q_EMIT documentLoaded();
+    if (!m_busy || m_pendingLoad || !m_heldUrl.isEmpty() || m_loadedTold) {
+        return;
     }
+    m_loadedTold = true;
+    // A reading made by the script of an earlier spec is no answer to this one.
+    const QString number = QString::number(m_loadReadingId) + QLatin1Char(':');
+    if (m_loadSpec && reading.startsWith(number)) {
+        m_loadReading = reading.mid(number.size()).toString();
+    }
+    // The reading serves only the captures asked for right now: later the page may differ.
+    m_servingLoadReading = true;
+    QPointer<WebEnginePageView> alive(this);
+    Q_EMIT documentLoaded();
+    if (alive) {
+        m_servingLoadReading = false;
+        m_loadReading.clear();
+    }
+}
+
+QString WebEnginePageView::pageScriptSource() const
+{
+    return QString::fromUtf8(kPageJs)
+        + QStringLiteral("(%1,%2,%3,%4,%5,%6,%7);")
+              .arg(quoted(m_closeToken), quoted(m_readyToken), quoted(m_loadedToken), quoted(m_checkName),
+                   m_loadSpec ? QString::fromUtf8(kCaptureJs) : QStringLiteral("null"),
+                   m_loadSpec ? specJson(*m_loadSpec) : QStringLiteral("null"),
+                   quoted(QString::number(m_loadReadingId)));
+}
+
+void WebEnginePageView::setLoadReading(const std::optional<CaptureSpec> &spec)
+{
+    // Blocks are marked with a token that the page must not know before the capture.
+    const std::optional<CaptureSpec> wanted = spec && !spec->blocks ? spec : std::nullopt;
+    if (wanted == m_loadSpec) {
+        return;
+    }
+    m_loadSpec = wanted;
+    ++m_loadReadingId;
+    m_page->scripts().remove(m_pageScript);
+    m_pageScript.setSourceCode(pageScriptSource());
+    m_page->scripts().insert(m_pageScript);
 }
 
 void WebEnginePageView::onCreateWindow()
@@ -805,18 +870,7 @@ void WebEnginePageView::updateCommandStates()
 
 QString WebEnginePageView::captureScript(const CaptureSpec &spec, const QString &token)
 {
-    QJsonObject s;
-    s.insert(QStringLiteral("emptyTags"), QJsonArray::fromStringList(spec.emptyTags));
-    s.insert(QStringLiteral("bodyText"), spec.bodyText);
-    s.insert(QStringLiteral("links"), spec.links);
-    s.insert(QStringLiteral("tables"), spec.tables);
-    s.insert(QStringLiteral("images"), spec.images);
-    s.insert(QStringLiteral("blocks"), spec.blocks);
-    s.insert(QStringLiteral("selection"), spec.selection);
-    s.insert(QStringLiteral("html"), spec.html);
-    s.insert(QStringLiteral("pageModel"), spec.pageModel);
-    return QString::fromUtf8(kCaptureJs) + QLatin1Char('(')
-        + QString::fromUtf8(QJsonDocument(s).toJson(QJsonDocument::Compact)) + QLatin1Char(',') + quoted(token)
+    return QString::fromUtf8(kCaptureJs) + QLatin1Char('(') + specJson(spec) + QLatin1Char(',') + quoted(token)
         + QLatin1Char(')');
 }
 
@@ -937,6 +991,18 @@ void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
         CaptureDone done;
         bool finished = false;
     };
+    if (m_servingLoadReading && !m_loadReading.isEmpty() && m_loadSpec && spec == *m_loadSpec) {
+        PageSnapshot snap = parseCapture(QJsonDocument::fromJson(m_loadReading.toUtf8()).toVariant(), QStringLiteral("qm"));
+        if (snap.valid) {
+            ++m_loadReadingsServed;
+            if (!spec.html) {
+                snap.html.clear();
+            }
+            m_title = snap.title;
+            done(snap);
+            return;
+        }
+    }
     auto pending = std::make_shared<Pending>();
     pending->done = std::move(done);
     // The token marks blocks in the page for the length of one capture, so a page must not

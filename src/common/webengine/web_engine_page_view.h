@@ -45,6 +45,7 @@ public:
     void setSilent(bool on) override;
     bool isSilent() const override { return m_silent; }
     void capture(const CaptureSpec &spec, CaptureDone done) override;
+    void setLoadReading(const std::optional<CaptureSpec> &spec) override;
     void runScript(const QString &statement) override;
     void evaluate(const QString &expression, std::function<void(const QString &)> done) override;
     void back() override;
@@ -57,6 +58,8 @@ public:
     // Captures read in the isolated world so far: the page's scripts were off, or the page
     // had changed what the capture calls in its own world.
     int isolatedCaptures() const { return m_isolatedCaptures; }
+    // Captures answered from the reading made at the page's load event.
+    int loadReadingsServed() const { return m_loadReadingsServed; }
 
     // The JavaScript of one capture (exposed for the benchmarks), and the reading of its
     // answer as runJavaScript hands it over.
@@ -68,7 +71,8 @@ private:
     void init(QWebEngineProfile *profile);
     void onLoadingChanged(const QWebEngineLoadingInfo &info);
     void onDocumentReady(const QString &scriptUrl);
-    void onDocumentLoaded();
+    void onDocumentLoaded(QStringView reading);
+    QString pageScriptSource() const;
     void recordOutcome(const QWebEngineLoadingInfo &info);
     void onCreateWindow();
     void updateCommandStates();
@@ -83,7 +87,13 @@ private:
     QString m_loadedToken; // and our load-event message
     QString m_closeToken; // the page's window.close() call
     QString m_checkName;  // where the page's world keeps the capture's check
+    QWebEngineScript m_pageScript;    // runs in the page's world as each document is created
     QWebEngineScript m_isolatedReady; // tells ready and load while the page's scripts are off
+    std::optional<CaptureSpec> m_loadSpec; // what every page is read for at its load event
+    int m_loadReadingId = 0;               // which spec the page script was given
+    QString m_loadReading;                 // the answer that came with the load message
+    bool m_servingLoadReading = false;     // while documentLoaded is emitted
+    int m_loadReadingsServed = 0;
     bool m_readyTold = false;         // one ready and one load moment per load
     bool m_loadedTold = false;
     QString m_title;

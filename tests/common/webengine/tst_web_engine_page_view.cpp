@@ -37,6 +37,8 @@ private Q_SLOTS:
     void pageScriptsCannotMisleadTheCapture();
     void shownHtmlIsRead_data();
     void shownHtmlIsRead();
+    void pagesAreReadAtTheirLoadEvent_data();
+    void pagesAreReadAtTheirLoadEvent();
     void blocksCarryTheirOwnHtml();
     void sharedTextsKeepTheirOwnForm();
     void selectionAndHtml();
@@ -253,6 +255,68 @@ void TestWebEnginePageView::shownHtmlIsRead()
     QCOMPARE(complete.size(), 2);
     QCOMPARE(loaded.size(), 1);
     QCOMPARE(captureNow(view, CaptureSpec{}).bodyText, scripts ? QString("甲乙") : QString("甲"));
+}
+
+void TestWebEnginePageView::pagesAreReadAtTheirLoadEvent_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("sameSpec"); // the capture asks for what the view reads ahead
+    QTest::addColumn<bool>("served");   // answered from the reading at the load event
+    const QString filler = "<p id=\"p\">甲</p><script>window.addEventListener('load', function () {"
+                           "document.getElementById('p').textContent += '乙'; });</script>";
+    QTest::newRow("filled in by its load handler") << filler << true << true;
+    QTest::newRow("another spec asked") << filler << false << false;
+    QTest::newRow("a lone surrogate") << "<p id=\"p\"></p><script>document.getElementById('p').textContent ="
+                                         " 'x\\uD800y';</script>" << true << true;
+    // Far more than one console message is likely to carry: read ahead or asked, the same text.
+    QTest::newRow("a very long page") << "<p>" + QString("长文").repeated(600000) + "</p>" << true << true;
+    QTest::newRow("changed by its load handler")
+        << "<p>甲</p><script>window.addEventListener('load', function () {"
+           "Array.prototype.forEach = function () {}; });</script>" << true << false;
+}
+
+// A page read ahead at its load event gives the capture asked for at that moment the same
+// snapshot that asking the page gives, after the page's own load handlers have run.
+void TestWebEnginePageView::pagesAreReadAtTheirLoadEvent()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, sameSpec);
+    QFETCH(bool, served);
+    static int serial = 0;
+    const QString path = QString("/ahead%1.html").arg(++serial);
+    m_server.page(path, ("<html><head><meta charset=\"utf-8\"><title>章</title></head><body>" + body
+                         + "<a href=\"/x\">下一页</a></body></html>").toUtf8());
+    CaptureSpec spec;
+    spec.links = spec.pageModel = true;
+    spec.emptyTags = QStringList{"font"};
+    CaptureSpec asked = spec;
+    asked.images = !sameSpec;
+    WebEnginePageView view;
+    view.setLoadReading(spec);
+    PageSnapshot early;
+    bool answeredAtOnce = false;
+    const QMetaObject::Connection reader = connect(&view, &common::WebView::documentLoaded, this, [&] {
+        view.capture(asked, [&](const PageSnapshot &s) { early = s; });
+        answeredAtOnce = early.valid;
+    });
+    QVERIFY(loadAndWait(view, m_server.url(path)));
+    QVERIFY(waitUntil([&] { return early.valid; }));
+    QCOMPARE(answeredAtOnce, served);
+    const PageSnapshot now = captureNow(view, asked);
+    QCOMPARE(early.title, QString("章"));
+    QCOMPARE(early.bodyText, now.bodyText);
+    QCOMPARE(early.links.size(), 1);
+    QCOMPARE(early.links[0].href, now.links[0].href);
+    QCOMPARE(early.pageModel.texts, now.pageModel.texts);
+    if (body.contains("甲")) {
+        QVERIFY2(early.bodyText.startsWith("甲乙") == body.contains("乙"), qPrintable(early.bodyText.left(40)));
+    }
+    // The reading is for the moment of the load event only.
+    QCOMPARE(view.loadReadingsServed(), served ? 1 : 0);
+    disconnect(reader);
+    view.setLoadReading(std::nullopt);
+    QVERIFY(loadAndWait(view, m_server.url(path)));
+    QCOMPARE(view.loadReadingsServed(), served ? 1 : 0);
 }
 
 void TestWebEnginePageView::blocksCarryTheirOwnHtml()
