@@ -305,24 +305,28 @@ common::CaptureSpec CollectionDriver::readSpec(PageHandler *handler, bool failed
     return spec;
 }
 
-std::optional<common::CaptureSpec> CollectionDriver::loadReading() const
-{
-    // What readEarly will ask for when the page loads well; the view reads it ahead.
-    PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get();
-    if (!m_ctx.job->running || !handler || !m_ctx.settings->waitFullLoad() || handler->handlesAtDocumentReady()) {
-        return std::nullopt;
-    }
-    return readSpec(handler, false);
-}
-
-void CollectionDriver::readEarly()
+PageHandler *CollectionDriver::earlyReader() const
 {
     // The engine reports the end of a load a few milliseconds after the page's load event;
     // the page, whole by then, is read meanwhile. A page read at document ready, or readied
     // first by its handler, is not.
     PageHandler *handler = m_handlers[size_t(m_ctx.job->mode)].get();
-    if (!m_ctx.job->running || !m_pageFresh || m_early || !handler || !m_ctx.settings->waitFullLoad()
-        || handler->handlesAtDocumentReady()) {
+    const bool early = m_ctx.job->running && handler && m_ctx.settings->waitFullLoad()
+        && !handler->handlesAtDocumentReady();
+    return early ? handler : nullptr;
+}
+
+std::optional<common::CaptureSpec> CollectionDriver::loadReading() const
+{
+    // What readEarly will ask for when the page loads well; the view reads it ahead.
+    PageHandler *handler = earlyReader();
+    return handler ? std::optional(readSpec(handler, false)) : std::nullopt;
+}
+
+void CollectionDriver::readEarly()
+{
+    PageHandler *handler = earlyReader();
+    if (!handler || !m_pageFresh || m_early) {
         return;
     }
     auto early = std::make_shared<EarlyRead>();

@@ -127,6 +127,8 @@ private:
     void readEarly();
     // What the handler reads of the page, with the body text the settle check needs.
     common::CaptureSpec readSpec(PageHandler *handler, bool failed) const;
+    // The handler of a run whose pages are read at their load event, else nullptr.
+    PageHandler *earlyReader() const;
     std::optional<common::CaptureSpec> loadReading() const;
     void onPageRead(PageHandler *handler, const common::PageSnapshot &page, bool unsettled);
     void startLoad();

@@ -810,11 +810,9 @@ void WebEnginePageView::onDocumentLoaded(QStringView reading)
         m_loadReading = reading.mid(number.size()).toString();
     }
     // The reading serves only the captures asked for right now: later the page may differ.
-    m_servingLoadReading = true;
     QPointer<WebEnginePageView> alive(this);
     Q_EMIT documentLoaded();
     if (alive) {
-        m_servingLoadReading = false;
         m_loadReading.clear();
     }
 }
@@ -991,13 +989,12 @@ void WebEnginePageView::capture(const CaptureSpec &spec, CaptureDone done)
         CaptureDone done;
         bool finished = false;
     };
-    if (m_servingLoadReading && !m_loadReading.isEmpty() && m_loadSpec && spec == *m_loadSpec) {
-        PageSnapshot snap = parseCapture(QJsonDocument::fromJson(m_loadReading.toUtf8()).toVariant(), QStringLiteral("qm"));
+    // A reading made at the load event is held only while documentLoaded is emitted.
+    if (!m_loadReading.isEmpty() && m_loadSpec && spec == *m_loadSpec) {
+        const PageSnapshot snap = parseCapture(QJsonDocument::fromJson(m_loadReading.toUtf8()).toVariant(),
+                                               QStringLiteral("qm"));
         if (snap.valid) {
             ++m_loadReadingsServed;
-            if (!spec.html) {
-                snap.html.clear();
-            }
             m_title = snap.title;
             done(snap);
             return;

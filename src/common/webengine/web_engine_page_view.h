@@ -91,8 +91,7 @@ private:
     QWebEngineScript m_isolatedReady; // tells ready and load while the page's scripts are off
     std::optional<CaptureSpec> m_loadSpec; // what every page is read for at its load event
     int m_loadReadingId = 0;               // which spec the page script was given
-    QString m_loadReading;                 // the answer that came with the load message
-    bool m_servingLoadReading = false;     // while documentLoaded is emitted
+    QString m_loadReading;                 // the answer of the load message, while it is told
     int m_loadReadingsServed = 0;
     bool m_readyTold = false;         // one ready and one load moment per load
     bool m_loadedTold = false;
